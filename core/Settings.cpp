@@ -1,0 +1,43 @@
+#include "core/Settings.h"
+
+#include <cstdlib>
+
+#include "PVBuildSettings.h"
+
+namespace {
+
+std::string fromEnvironment(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::string(value) : std::string(fallback);
+}
+
+PVSettings& mutableCurrent() {
+    static PVSettings settings = PVSettings::defaults();
+    return settings;
+}
+
+} // namespace
+
+PVSettings PVSettings::defaults() {
+    PVSettings s;
+    s.siteRoot = PVBuildSettings::siteRoot;
+    s.accountAuthPrefix = PVBuildSettings::accountAuthPrefix;
+    s.accountSiteHost = PVBuildSettings::accountSiteHost;
+    s.apiBase = PVBuildSettings::apiBase;
+    s.weChatAPIHost = PVBuildSettings::weChatAPIHost;
+    s.appStoreWebHost = PVBuildSettings::appStoreWebHost;
+    s.betaDistributionHost = PVBuildSettings::betaDistributionHost;
+    s.alipayLoginHost = PVBuildSettings::alipayLoginHost;
+    s.passportLoginHost = PVBuildSettings::passportLoginHost;
+    s.weChatAppID = PVBuildSettings::weChatAppID;
+    s.weChatAppSecret = fromEnvironment("PARVELA_WECHAT_APP_SECRET", PVBuildSettings::weChatAppSecret);
+    s.analyticsAppKey = fromEnvironment("PARVELA_ANALYTICS_APP_KEY", PVBuildSettings::analyticsAppKey);
+    s.keychainService = PVBuildSettings::keychainService;
+    return s;
+}
+
+const PVSettings& PVSettings::current() { return mutableCurrent(); }
+
+void PVSettings::override(PVSettings settings) { mutableCurrent() = std::move(settings); }
+
+void PVSettings::reset() { mutableCurrent() = defaults(); }

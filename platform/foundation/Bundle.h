@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+namespace platform {
+
+// The application bundle: a resources folder holding Info.plist, the storyboard
+// description, images and other property lists.
+//
+// The folder is, in order: the one set with setMainResourcePath(), the environment
+// variable PARVELA_RESOURCES_DIR, "resources" beside the executable, the source tree's.
+class Bundle {
+public:
+    static Bundle& main();
+    static void setMainResourcePath(std::filesystem::path path);
+
+    const std::filesystem::path& resourcePath() const { return m_resourcePath; }
+    // The information property list (empty when missing or unreadable).
+    const Value::Dictionary& infoDictionary() const { return m_info; }
+    const Value* objectForInfoDictionaryKey(const std::string& key) const;
+    // The file "name.ext" under the resources folder (or a subfolder), if it exists.
+    std::optional<std::filesystem::path> pathForResource(const std::string& name, const std::string& ext,
+                                                         const std::string& subfolder = {}) const;
+
+    std::optional<std::string> shortVersionString() const;
+    std::optional<std::string> bundleVersion() const;
+    std::optional<std::string> executableName() const;
+    std::optional<std::string> bundleIdentifier() const;
+
+private:
+    explicit Bundle(std::filesystem::path resourcePath);
+    std::optional<std::string> infoString(const std::string& key) const;
+    std::filesystem::path m_resourcePath;
+    Value::Dictionary m_info;
+};
+
+} // namespace platform

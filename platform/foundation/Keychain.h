@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/foundation/Error.h"
+
+namespace platform {
+
+// A store of UTF-8 texts under a service and an account (the generic-password item).
+class KeychainStore {
+public:
+    virtual ~KeychainStore() = default;
+    // Setting replaces the item. Setting no text is refused with an error and leaves the
+    // earlier item in place. Returns the error, or nullopt on success.
+    virtual std::optional<Error> setText(const std::optional<std::string>& text, const std::string& service,
+                                         const std::string& account) = 0;
+    // The stored text, or nullopt when there is none (or it cannot be read).
+    virtual std::optional<std::string> text(const std::string& service, const std::string& account) = 0;
+};
+
+// The process's keychain store: an in-memory store until the application installs another.
+class Keychain {
+public:
+    static KeychainStore& current();
+    static void install(std::shared_ptr<KeychainStore> store);
+    static Error missingTextError();
+};
+
+// Items in memory only: the tests' store.
+class InMemoryKeychain : public KeychainStore {
+public:
+    std::optional<Error> setText(const std::optional<std::string>& text, const std::string& service,
+                                 const std::string& account) override;
+    std::optional<std::string> text(const std::string& service, const std::string& account) override;
+
+private:
+    std::map<std::pair<std::string, std::string>, std::string> m_items;
+};
+
+} // namespace platform

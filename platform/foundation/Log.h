@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Url.h"
+#include "platform/foundation/Value.h"
+
+namespace platform {
+
+// One argument of a log format: text, a number or an object with a description.
+class LogArg {
+public:
+    LogArg(std::string_view text) : m_text(text), m_kind(Kind::Text) {}
+    LogArg(const std::string& text) : m_text(text), m_kind(Kind::Text) {}
+    LogArg(const char* text) : m_text(text ? text : "(null)"), m_kind(Kind::Text) {}
+    LogArg(const std::optional<std::string>& text) : m_text(text ? *text : "(null)"), m_kind(Kind::Text) {}
+    LogArg(const Value& value) : m_text(value.description()), m_kind(Kind::Text) {}
+    LogArg(const std::optional<Value>& value) : m_text(value ? value->description() : "(null)"), m_kind(Kind::Text) {}
+    LogArg(const Error& error) : m_text(error.description()), m_kind(Kind::Text) {}
+    LogArg(const Url& url) : m_text(url.absoluteString()), m_kind(Kind::Text) {}
+    LogArg(const std::optional<Url>& url) : m_text(url ? url->absoluteString() : "(null)"), m_kind(Kind::Text) {}
+    LogArg(bool flag) : m_integer(flag), m_kind(Kind::Integer) {}
+    LogArg(int number) : m_integer(number), m_kind(Kind::Integer) {}
+    LogArg(long number) : m_integer(number), m_kind(Kind::Integer) {}
+    LogArg(long long number) : m_integer(number), m_kind(Kind::Integer) {}
+    LogArg(unsigned number) : m_integer(number), m_kind(Kind::Integer) {}
+    LogArg(unsigned long number) : m_integer(static_cast<std::int64_t>(number)), m_kind(Kind::Integer) {}
+    LogArg(double number) : m_real(number), m_kind(Kind::Real) {}
+
+    enum class Kind { Text, Integer, Real };
+    Kind kind() const { return m_kind; }
+    const std::string& text() const { return m_text; }
+    std::int64_t integer() const { return m_integer; }
+    double real() const { return m_real; }
+
+private:
+    std::string m_text;
+    std::int64_t m_integer = 0;
+    double m_real = 0;
+    Kind m_kind;
+};
+
+// The system's diagnostics: NSLog-like format strings ("%@", "%d", "%ld", "%s", "%0.2f",
+// "%%" and the like), each line written to standard error and the system log.
+class Log {
+public:
+    using Sink = std::function<void(const std::string& line)>;
+
+    // Formats without writing. A specifier without an argument writes "(null)"; an
+    // argument of another kind than its specifier is written as best it can be.
+    static std::string format(std::string_view format, std::initializer_list<LogArg> args);
+    static void write(const std::string& message);
+
+    // While a capture lives, lines go to it instead of standard error and the system log.
+    class Capture {
+    public:
+        Capture();
+        ~Capture();
+        Capture(const Capture&) = delete;
+        Capture& operator=(const Capture&) = delete;
+        const std::vector<std::string>& lines() const { return m_lines; }
+        bool contains(std::string_view fragment) const;
+        void clear() { m_lines.clear(); }
+
+    private:
+        std::vector<std::string> m_lines;
+        Sink m_previous;
+    };
+
+private:
+    friend class Capture;
+    static Sink exchangeSink(Sink sink);
+};
+
+// NSLog("URL load : %@", url)
+template <typename... Args>
+void NSLog(std::string_view format, const Args&... args) {
+    Log::write(Log::format(format, {LogArg(args)...}));
+}
+
+} // namespace platform

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+// The main thread's queue of work. Everything of the system runs here: posted tasks,
+// delayed tasks and repeating timers, in the order of their due time (ties in the order
+// they were scheduled).
+//
+// Time comes from one of two clocks. The virtual clock (the default, for tests) stands
+// still until advance() moves it, so timed behaviour is tested without sleeping. The real
+// clock follows the monotonic system clock; the desktop backend drives the loop from its
+// own main loop through nextDueTime(), runDue() and the wake-up hook.
+class RunLoop {
+public:
+    using Task = std::function<void()>;
+    using TimerId = std::uint64_t;
+    enum class ClockKind { Virtual, Real };
+
+    static RunLoop& main();
+
+    // Any thread. Runs the task on the loop after the tasks already due.
+    void post(Task task);
+    // Main thread. Runs the task once, `seconds` from now. Returns an id for cancel().
+    TimerId postAfter(double seconds, Task task);
+    // Main thread. Runs the task every `interval` seconds until cancelled.
+    TimerId scheduleRepeating(double interval, Task task);
+    // Cancelling an unknown or finished timer does nothing.
+    void cancel(TimerId id);
+
+    // Seconds on the loop's clock (the virtual clock starts at 0).
+    double now() const;
+    ClockKind clockKind() const { return m_clockKind; }
+    // Drops all scheduled work and starts the chosen clock afresh (tests and start-up).
+    void reset(ClockKind kind = ClockKind::Virtual);
+
+    // Virtual clock: moves time forward by `seconds`, running every piece of work that
+    // falls due on the way at its own time, in order. Work posted meanwhile runs too.
+    void advance(double seconds);
+    // Runs the work due now, without moving the clock. Returns whether anything ran.
+    bool runDue();
+
+    // One step of a nested wait: runs the work due now; when there is none, waits for work
+    // posted from another thread (up to `realTimeoutSeconds` of real time) or, on the
+    // virtual clock, jumps to the next timer. Returns whether anything ran.
+    bool runOnce(double realTimeoutSeconds = 1.0);
+    // Runs steps until `done` holds or `realTimeoutSeconds` of real time have passed
+    // without it. Returns `done()`.
+    bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
+
+    // The clock time of the earliest scheduled work, if any.
+    std::optional<double> nextDueTime();
+    // Called (from any thread) when work is posted, so that an outer main loop wakes up.
+    void setWakeUpHook(std::function<void()> hook);
+
+    bool isMainThread() const { return std::this_thread::get_id() == m_mainThread; }
+    // The thread that counts as main (the one that called reset() last).
+    void adoptCurrentThread() { m_mainThread = std::this_thread::get_id(); }
+
+private:
+    RunLoop();
+    struct Entry {
+        Task task;
+        double interval = 0; // > 0 for repeating timers
+    };
+    using Key = std::pair<double, std::uint64_t>; // (due time, sequence)
+
+    void takeInbox();
+    bool popDue(double limit, Task& task);
+
+    ClockKind m_clockKind = ClockKind::Virtual;
+    double m_virtualNow = 0;
+    double m_realStart = 0;
+    std::uint64_t m_sequence = 0;
+    std::map<Key, Entry> m_queue;
+    std::map<TimerId, Key> m_timers;
+    std::map<std::uint64_t, TimerId> m_timerBySequence;
+    std::thread::id m_mainThread;
+
+    std::mutex m_inboxMutex;
+    std::condition_variable m_inboxChanged;
+    std::vector<Task> m_inbox;
+    std::function<void()> m_wakeUp;
+};
+
+// A small pool of worker threads for blocking work (network fetches). Results go back to
+// the main thread with RunLoop::main().post().
+class BackgroundQueue {
+public:
+    static BackgroundQueue& shared();
+    void async(std::function<void()> work);
+    // Runs `work` on a worker and then `then` with its result on the main run loop.
+    template <typename Result>
+    void async(std::function<Result()> work, std::function<void(Result)> then) {
+        async([work = std::move(work), then = std::move(then)]() mutable {
+            auto result = std::make_shared<Result>(work());
+            RunLoop::main().post([then = std::move(then), result]() { then(std::move(*result)); });
+        });
+    }
+    ~BackgroundQueue();
+
+private:
+    BackgroundQueue();
+    void workerLoop();
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::function<void()>> m_work;
+    std::vector<std::thread> m_threads;
+    bool m_stopping = false;
+};
+
+} // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Url.h"
+
+namespace platform {
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum class CachePolicy {
+    UseProtocolCachePolicy,
+    ReloadIgnoringLocalCacheData,
+    ReturnCacheDataElseLoad,
+    ReturnCacheDataDontLoad,
+};
+
+// A request for an address: the URL may be absent (a request made from text that did not
+// parse). Header names compare without regard to case, as HTTP has it.
+class UrlRequest {
+public:
+    static constexpr double defaultTimeoutInterval = 60.0;
+
+    UrlRequest() = default;
+    explicit UrlRequest(std::optional<Url> url) : m_url(std::move(url)) {}
+    // Parses the text unchanged; a text that is no address gives a request without URL.
+    static UrlRequest withString(std::string_view text) { return UrlRequest(Url::fromString(text)); }
+
+    const std::optional<Url>& url() const { return m_url; }
+    void setUrl(std::optional<Url> url) { m_url = std::move(url); }
+
+    const std::string& httpMethod() const { return m_method; }
+    void setHttpMethod(std::string method) { m_method = std::move(method); }
+
+    const Bytes& httpBody() const { return m_body; }
+    void setHttpBody(Bytes body) { m_body = std::move(body); }
+
+    std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const;
+    // Setting no value removes the field.
+    void setValueForHTTPHeaderField(std::optional<std::string> value, std::string_view name);
+    // The fields in the order of their names (lowercase), with the spelling they were set in.
+    std::vector<std::pair<std::string, std::string>> allHTTPHeaderFields() const;
+
+    CachePolicy cachePolicy() const { return m_cachePolicy; }
+    void setCachePolicy(CachePolicy policy) { m_cachePolicy = policy; }
+
+    double timeoutInterval() const { return m_timeout; }
+    void setTimeoutInterval(double seconds) { m_timeout = seconds; }
+
+    // The absolute text of the URL, or "" without one.
+    std::string absoluteString() const { return m_url ? m_url->absoluteString() : std::string(); }
+
+private:
+    std::optional<Url> m_url;
+    std::string m_method = "GET";
+    Bytes m_body;
+    // lowercase name -> (name as set, value)
+    std::map<std::string, std::pair<std::string, std::string>> m_headers;
+    CachePolicy m_cachePolicy = CachePolicy::UseProtocolCachePolicy;
+    double m_timeout = defaultTimeoutInterval;
+};
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+namespace platform {
+
+// The standard user-defaults store: values by key, with registered defaults (in memory
+// only) under the stored ones. synchronize() writes the whole store atomically as a
+// property list; the store is read again at start.
+//
+// The file is "<XDG_CONFIG_HOME or ~/.config>/<bundle identifier>/defaults.plist". A file
+// that cannot be read as a dictionary is renamed aside ("defaults.plist.corrupt-<time>"),
+// logged, and the store starts empty.
+class UserDefaults {
+public:
+    static UserDefaults& standard();
+    // Opens the standard store afresh from `file` (a restart, for tests); with no file, from
+    // the default place.
+    static void resetStandard(std::optional<std::filesystem::path> file = std::nullopt);
+    static std::filesystem::path defaultStorePath();
+
+    explicit UserDefaults(std::filesystem::path file);
+
+    // The stored value, else the registered default, else nullopt.
+    std::optional<Value> objectForKey(const std::string& key) const;
+    // The value when it is text; nullopt otherwise.
+    std::optional<std::string> stringForKey(const std::string& key) const;
+    // No value removes the key.
+    void setObject(std::optional<Value> value, const std::string& key);
+    void removeObjectForKey(const std::string& key);
+    void registerDefaults(const Value::Dictionary& defaults);
+    // Registered defaults overlaid by the stored values.
+    Value::Dictionary dictionaryRepresentation() const;
+    // Writes the stored values (not the registered defaults) to the file. Returns false,
+    // with a log line, when the file cannot be written; the old file then stays intact.
+    bool synchronize();
+
+    const std::filesystem::path& file() const { return m_file; }
+
+private:
+    void load();
+    std::filesystem::path m_file;
+    Value::Dictionary m_stored;
+    Value::Dictionary m_registered;
+};
+
+} // namespace platform
