@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -58,10 +59,18 @@ public:
     // without it. Returns `done()`.
     bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
 
+    // Work running on another thread that will post its result here. While any is
+    // outstanding, a nested wait on the virtual clock waits for its post instead of
+    // jumping the clock. The token ends the work when destroyed (after the post).
+    std::shared_ptr<void> beginBackgroundWork();
+
     // The clock time of the earliest scheduled work, if any.
     std::optional<double> nextDueTime();
     // Called (from any thread) when work is posted, so that an outer main loop wakes up.
     void setWakeUpHook(std::function<void()> hook);
+    // On the real clock, a nested wait runs one iteration of the outer main loop (which
+    // in turn calls runDue()) instead of waiting on its own; `maxWaitSeconds` bounds it.
+    void setOuterIterationHook(std::function<void(double maxWaitSeconds)> hook);
 
     bool isMainThread() const { return std::this_thread::get_id() == m_mainThread; }
     // The thread that counts as main (the one that called reset() last).
@@ -70,27 +79,34 @@ public:
 private:
     RunLoop();
     struct Entry {
-        Task task;
+        TimerId id = 0;
+        std::shared_ptr<Task> task;
         double interval = 0; // > 0 for repeating timers
     };
     using Key = std::pair<double, std::uint64_t>; // (due time, sequence)
 
+    TimerId schedule(double due, Task task, double interval);
+    void enqueue(double due, Entry entry);
     void takeInbox();
-    bool popDue(double limit, Task& task);
+    // Runs the earliest entry due at or before `limit`; false when there is none.
+    bool runNextDue(double limit, bool moveVirtualClock);
+    double realNow() const;
 
     ClockKind m_clockKind = ClockKind::Virtual;
     double m_virtualNow = 0;
     double m_realStart = 0;
     std::uint64_t m_sequence = 0;
+    TimerId m_nextTimerId = 1;
     std::map<Key, Entry> m_queue;
-    std::map<TimerId, Key> m_timers;
-    std::map<std::uint64_t, TimerId> m_timerBySequence;
+    std::map<TimerId, Key> m_keyOfTimer;
     std::thread::id m_mainThread;
 
     std::mutex m_inboxMutex;
     std::condition_variable m_inboxChanged;
     std::vector<Task> m_inbox;
+    int m_backgroundWork = 0; // guarded by m_inboxMutex
     std::function<void()> m_wakeUp;
+    std::function<void(double)> m_outerIteration;
 };
 
 // A small pool of worker threads for blocking work (network fetches). Results go back to
@@ -104,7 +120,7 @@ public:
     void async(std::function<Result()> work, std::function<void(Result)> then) {
         async([work = std::move(work), then = std::move(then)]() mutable {
             auto result = std::make_shared<Result>(work());
-            RunLoop::main().post([then = std::move(then), result]() { then(std::move(*result)); });
+            RunLoop::main().post([then = std::move(then), result]() mutable { then(std::move(*result)); });
         });
     }
     ~BackgroundQueue();
@@ -114,7 +130,7 @@ private:
     void workerLoop();
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::vector<std::function<void()>> m_work;
+    std::deque<std::function<void()>> m_work;
     std::vector<std::thread> m_threads;
     bool m_stopping = false;
 };

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Url.h"
+
+// The login state: the "isLogin" default and the access token in the keychain. Class
+// operations only; all state lives in the stores.
+class PVLogin {
+public:
+    PVLogin() = delete;
+
+    static void loginSuccess();
+    static void logoutSuccess();
+    // The decoded rest of the address after its last "return_to=", not cut at a following
+    // "&"; nullopt without "return_to=" or when the rest does not decode.
+    static std::optional<std::string> getURLAfterLogin(const platform::Url& url);
+    // Stores the decoded text after the last "access_token=", up to the first
+    // "&token_type", under the account "token". Without a token the store refuses and the
+    // earlier token stays; the refusal is logged.
+    static void getTokenAndSaveToKeychain(const platform::Url& url);
+
+    static constexpr const char* tokenAccount = "token";
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace StringSeparated {
+
+// The text after the last occurrence of `separator` (the whole text when it does not
+// occur, "" when the text ends with it), percent-decoded as UTF-8 with "+" kept. nullopt
+// when an escape is malformed or the bytes are not UTF-8.
+std::optional<std::string> separatedString(std::string_view text, std::string_view separator);
+
+// The hexadecimal groups of a device-token description "<0a1b2c3d 4e5f...>": the text
+// after the last "<" up to the first ">".
+std::optional<std::string> getDeviceToken(std::string_view description);
+
+} // namespace StringSeparated

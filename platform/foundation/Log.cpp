@@ -1,0 +1,164 @@
+#include "platform/foundation/Log.h"
+
+#include <sys/syscall.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::mutex g_sinkMutex;
+Log::Sink g_sink; // empty: standard error and the system log
+
+std::string processName() {
+    char path[4096];
+    ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "parvela";
+    std::string full(path, static_cast<size_t>(length));
+    return full.substr(full.find_last_of('/') + 1);
+}
+
+std::string timestamp() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t seconds = system_clock::to_time_t(now);
+    auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    char withMillis[80];
+    std::snprintf(withMillis, sizeof withMillis, "%s.%03lld", text, static_cast<long long>(millis));
+    return withMillis;
+}
+
+void writeToSystem(const std::string& message) {
+    static const std::string name = processName();
+    static std::once_flag opened;
+    std::call_once(opened, [] { ::openlog(name.c_str(), LOG_PID, LOG_USER); });
+    std::string line = timestamp() + " " + name + "[" + std::to_string(::getpid()) + ":" +
+                       std::to_string(::syscall(SYS_gettid)) + "] " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    ::syslog(LOG_NOTICE, "%s", message.c_str());
+}
+
+std::string formatted(const std::string& spec, auto value) {
+    char buffer[128];
+    int length = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    if (length < 0) return {};
+    if (static_cast<size_t>(length) < sizeof buffer) return std::string(buffer, static_cast<size_t>(length));
+    std::string big(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    big.resize(static_cast<size_t>(length));
+    return big;
+}
+
+// One argument written for one conversion. `flags` holds the flags, width and precision.
+std::string convert(char conversion, const std::string& flags, const LogArg* arg) {
+    if (!arg) return "(null)";
+    switch (conversion) {
+    case '@':
+    case 's':
+        if (arg->kind() == LogArg::Kind::Text) return arg->text();
+        if (arg->kind() == LogArg::Kind::Integer) return std::to_string(arg->integer());
+        return formatted("%g", arg->real());
+    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': {
+        if (arg->kind() == LogArg::Kind::Text) return arg->text();
+        long long value = arg->kind() == LogArg::Kind::Integer ? arg->integer() : static_cast<long long>(arg->real());
+        return formatted("%" + flags + "ll" + conversion, value);
+    }
+    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': {
+        if (arg->kind() == LogArg::Kind::Text) return arg->text();
+        double value = arg->kind() == LogArg::Kind::Real ? arg->real() : static_cast<double>(arg->integer());
+        return formatted("%" + flags + conversion, value);
+    }
+    default:
+        return arg->kind() == LogArg::Kind::Text ? arg->text() : std::to_string(arg->integer());
+    }
+}
+
+bool isLengthModifier(char c) { return c == 'h' || c == 'l' || c == 'q' || c == 'L' || c == 'z' || c == 'j' || c == 't'; }
+
+} // namespace
+
+std::string Log::format(std::string_view format, std::initializer_list<LogArg> args) {
+    std::string out;
+    out.reserve(format.size() + 32);
+    auto next = args.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        char c = format[i];
+        if (c != '%') {
+            out += c;
+            continue;
+        }
+        size_t j = i + 1;
+        std::string flags;
+        while (j < format.size() && std::string_view("-+ #0123456789.").find(format[j]) != std::string_view::npos) {
+            flags += format[j++];
+        }
+        while (j < format.size() && isLengthModifier(format[j])) ++j;
+        if (j >= format.size()) {
+            out.append(format.substr(i)); // a dangling "%" is written as it stands
+            break;
+        }
+        char conversion = format[j];
+        if (conversion == '%') {
+            out += '%';
+        } else if (std::string_view("@sdiuxXocfFeEgGp").find(conversion) == std::string_view::npos) {
+            out.append(format.substr(i, j - i + 1)); // unknown conversions stay as written
+        } else {
+            const LogArg* arg = next != args.end() ? &*next++ : nullptr;
+            out += convert(conversion, flags, arg);
+        }
+        i = j;
+    }
+    return out;
+}
+
+void Log::write(const std::string& message) {
+    Sink sink;
+    {
+        std::lock_guard lock(g_sinkMutex);
+        sink = g_sink;
+    }
+    if (sink) {
+        sink(message);
+    } else {
+        writeToSystem(message);
+    }
+}
+
+Log::Sink Log::exchangeSink(Sink sink) {
+    std::lock_guard lock(g_sinkMutex);
+    std::swap(g_sink, sink);
+    return sink;
+}
+
+namespace {
+std::mutex g_captureMutex;
+}
+
+Log::Capture::Capture() {
+    m_previous = exchangeSink([this](const std::string& line) {
+        std::lock_guard lock(g_captureMutex);
+        m_lines.push_back(line);
+    });
+}
+
+Log::Capture::~Capture() { exchangeSink(std::move(m_previous)); }
+
+bool Log::Capture::contains(std::string_view fragment) const {
+    std::lock_guard lock(g_captureMutex);
+    for (const auto& line : m_lines) {
+        if (line.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+}
+
+} // namespace platform
