@@ -2,7 +2,6 @@
 
 #include <gio/gio.h>
 
-#include <future>
 #include <mutex>
 #include <thread>
 
@@ -36,16 +35,13 @@ struct GioReachabilitySource::Watcher {
     GMainContext* context = g_main_context_new();
     GMainLoop* loop = g_main_loop_new(context, FALSE);
     GNetworkMonitor* monitor = nullptr; // the watcher thread's reference
-    std::thread thread;
-
     std::mutex mutex;
     Report onChange;
+    std::thread thread; // last: starts once the rest is there
 
-    Watcher() {
-        std::promise<void> ready;
-        thread = std::thread([this, &ready]() { run(ready); });
-        ready.get_future().wait();
-    }
+    // Not waited for: making the monitor may take a round trip to NetworkManager. Reads
+    // are dispatched by the loop, so they come after the monitor is there.
+    Watcher() : thread([this]() { run(); }) {}
 
     ~Watcher() {
         invokeOn(context, [this]() { g_main_loop_quit(loop); });
@@ -54,7 +50,7 @@ struct GioReachabilitySource::Watcher {
         g_main_context_unref(context);
     }
 
-    void run(std::promise<void>& ready) {
+    void run() {
         g_main_context_push_thread_default(context);
         monitor = G_NETWORK_MONITOR(g_object_ref(g_network_monitor_get_default()));
         g_signal_connect(monitor, "network-changed", G_CALLBACK(+[](GNetworkMonitor*, gboolean, gpointer self) {
@@ -65,7 +61,6 @@ struct GioReachabilitySource::Watcher {
                              static_cast<Watcher*>(self)->changed();
                          }),
                          this);
-        ready.set_value();
         g_main_loop_run(loop);
         g_signal_handlers_disconnect_by_data(monitor, this);
         g_object_unref(monitor);

@@ -5,7 +5,8 @@
 
 namespace platform {
 
-HttpTask::HttpTask(HttpCompletion completion) : m_completion(std::move(completion)) {}
+HttpTask::HttpTask(HttpCompletion completion)
+    : m_completion(std::move(completion)), m_backgroundWork(RunLoop::main().beginBackgroundWork()) {}
 
 void HttpTask::cancel() {
     if (m_settled.exchange(true)) return;
@@ -16,6 +17,7 @@ void HttpTask::cancel() {
     }
     if (stopTransfer) stopTransfer();
     RunLoop::main().post([self = shared_from_this()]() { self->complete(urlError(UrlErrorCode::cancelled)); });
+    endBackgroundWork();
 }
 
 void HttpTask::finish(HttpResult result) {
@@ -24,11 +26,18 @@ void HttpTask::finish(HttpResult result) {
         if (self->m_settled.exchange(true)) return;
         self->complete(std::move(result));
     });
+    endBackgroundWork();
 }
 
 void HttpTask::setCancelHandler(std::function<void()> handler) {
     std::lock_guard lock(m_mutex);
     m_cancelHandler = std::move(handler);
+}
+
+void HttpTask::endBackgroundWork() {
+    std::shared_ptr<void> token;
+    std::lock_guard lock(m_mutex);
+    token.swap(m_backgroundWork);
 }
 
 void HttpTask::complete(HttpResult result) {

@@ -37,11 +37,15 @@ public:
 
 private:
     void complete(HttpResult result);
+    // Ends the task's hold on the run loop, once its last post is made.
+    void endBackgroundWork();
 
     std::atomic<bool> m_settled{false};
     std::mutex m_mutex;
     HttpCompletion m_completion;
     std::function<void()> m_cancelHandler;
+    // Keeps a nested wait on the virtual clock waiting for this request's outcome.
+    std::shared_ptr<void> m_backgroundWork;
 };
 
 } // namespace platform

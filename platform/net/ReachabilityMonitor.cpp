@@ -39,7 +39,9 @@ void ReachabilityMonitor::setStatusHandler(StatusHandler handler) {
 }
 
 ReachabilitySource::Report ReachabilityMonitor::reporter(ReportKind kind) {
-    return [this, kind, run = m_run](ReachabilityStatus status) {
+    // A start's read is work under way elsewhere: a nested wait waits for it.
+    std::shared_ptr<void> pendingRead = kind == ReportKind::Start ? RunLoop::main().beginBackgroundWork() : nullptr;
+    return [this, kind, run = m_run, pendingRead](ReachabilityStatus status) {
         RunLoop::main().post([this, kind, run, status]() { deliver(run, kind, status); });
     };
 }
