@@ -16,6 +16,8 @@ namespace platform {
 class Bundle {
 public:
     static Bundle& main();
+    // Makes `path` the main bundle's folder and reads it again; an empty path goes back to
+    // the search above (the environment may have changed). The main object stays the same.
     static void setMainResourcePath(std::filesystem::path path);
 
     const std::filesystem::path& resourcePath() const { return m_resourcePath; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,8 @@ class UserDefaults {
 public:
     static UserDefaults& standard();
     // Opens the standard store afresh from `file` (a restart, for tests); with no file, from
-    // the default place.
+    // the default place. The standard object stays the same; its contents and registered
+    // defaults are those of a fresh start.
     static void resetStandard(std::optional<std::filesystem::path> file = std::nullopt);
     static std::filesystem::path defaultStorePath();
 
@@ -29,7 +31,8 @@ public:
     std::optional<Value> objectForKey(const std::string& key) const;
     // The value when it is text; nullopt otherwise.
     std::optional<std::string> stringForKey(const std::string& key) const;
-    // No value removes the key.
+    // No value removes the key. A value a property list cannot hold (null inside) is refused
+    // with a log line and the key keeps its old value.
     void setObject(std::optional<Value> value, const std::string& key);
     void removeObjectForKey(const std::string& key);
     void registerDefaults(const Value::Dictionary& defaults);
@@ -42,7 +45,10 @@ public:
     const std::filesystem::path& file() const { return m_file; }
 
 private:
+    void open(std::filesystem::path file);
     void load();
+    void setAside();
+    mutable std::mutex m_mutex;
     std::filesystem::path m_file;
     Value::Dictionary m_stored;
     Value::Dictionary m_registered;

@@ -69,16 +69,21 @@ public:
     const Value* find(std::string_view key) const;
 
     // The text a log line shows for "%@": text as it is, numbers in decimal ("1", "0.5",
-    // booleans "1"/"0"), containers in the platform's bracketed form.
+    // booleans "1"/"0"), containers in the platform's bracketed form. Inside containers,
+    // leaf text other than plain ASCII letters and digits is quoted ("0.5", "<null>").
     std::string description() const;
 
-    // JSON. Reading gives nullopt for text that is not JSON; writing gives nullopt for
-    // values JSON cannot hold (data, dates). Non-finite reals are written as null.
+    // JSON. Reading gives nullopt for text that is not JSON or nests deeper than 512;
+    // integers beyond the signed 64-bit range become reals. Writing is compact and gives
+    // nullopt for values JSON cannot hold (data, dates); non-finite reals are written as
+    // null, text that is not UTF-8 with replacement characters.
     static std::optional<Value> fromJson(std::string_view text);
     std::optional<std::string> toJson() const;
 
     // Property lists (XML or binary, recognised when read). Null cannot be stored: writing
-    // a value that holds null gives nullopt.
+    // a value that holds null gives nullopt, as does text holding NUL or a date outside
+    // about 1933 to 2069 (the library's 32-bit seconds). XML keeps dates to the second.
+    // Bytes that are not a property list, or nest deeper than 512, give nullopt.
     static std::optional<Value> fromPropertyList(const Bytes& bytes);
     enum class PlistFormat { Xml, Binary };
     std::optional<Bytes> toPropertyList(PlistFormat format) const;

@@ -1,0 +1,149 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+
+namespace platform {
+namespace {
+
+std::unique_ptr<UserDefaults>& standardStore() {
+    static std::unique_ptr<UserDefaults> store;
+    return store;
+}
+
+std::mutex g_standardMutex;
+
+std::filesystem::path configFolder() {
+    // The base directory specification ignores relative paths.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') return config;
+    if (const char* home = std::getenv("HOME"); home && home[0]) return std::filesystem::path(home) / ".config";
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return std::filesystem::path(user->pw_dir) / ".config";
+    return std::filesystem::temp_directory_path();
+}
+
+std::string storeFolderName() {
+    auto identifier = Bundle::main().bundleIdentifier();
+    if (!identifier || identifier->empty() || *identifier == "." || *identifier == ".." ||
+        identifier->find('/') != std::string::npos)
+        return "parvela";
+    return *identifier;
+}
+
+} // namespace
+
+UserDefaults& UserDefaults::standard() {
+    std::lock_guard lock(g_standardMutex);
+    auto& store = standardStore();
+    if (!store) store = std::make_unique<UserDefaults>(defaultStorePath());
+    return *store;
+}
+
+void UserDefaults::resetStandard(std::optional<std::filesystem::path> file) {
+    std::filesystem::path path = file ? std::move(*file) : defaultStorePath();
+    std::lock_guard lock(g_standardMutex);
+    auto& store = standardStore();
+    // Reopened in place, so that references to the standard store stay good.
+    if (store) store->open(std::move(path));
+    else store = std::make_unique<UserDefaults>(std::move(path));
+}
+
+std::filesystem::path UserDefaults::defaultStorePath() { return configFolder() / storeFolderName() / "defaults.plist"; }
+
+UserDefaults::UserDefaults(std::filesystem::path file) { open(std::move(file)); }
+
+void UserDefaults::open(std::filesystem::path file) {
+    std::lock_guard lock(m_mutex);
+    m_file = std::move(file);
+    m_registered.clear();
+    load();
+}
+
+void UserDefaults::load() {
+    m_stored.clear();
+    auto contents = files::read(m_file);
+    if (auto* failure = std::get_if<files::ReadFailure>(&contents)) {
+        if (failure->missing) return;
+        NSLog("User defaults at %@ could not be read (%@)", m_file.string(), failure->reason);
+    } else if (auto value = Value::fromPropertyList(std::get<Bytes>(contents)); value && value->dictionary()) {
+        m_stored = *value->dictionary();
+        return;
+    }
+    setAside();
+}
+
+// Kept for inspection rather than overwritten at the next synchronise.
+void UserDefaults::setAside() {
+    std::string base = m_file.string() + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::filesystem::path aside = base;
+    std::error_code error;
+    for (int attempt = 1; std::filesystem::exists(aside, error); ++attempt) aside = base + "-" + std::to_string(attempt);
+    std::filesystem::rename(m_file, aside, error);
+    if (error)
+        NSLog("User defaults at %@ are not a property-list dictionary and could not be moved to %@: %@", m_file.string(),
+              aside.string(), error.message());
+    else
+        NSLog("User defaults at %@ are not a property-list dictionary; moved to %@, starting empty", m_file.string(),
+              aside.string());
+}
+
+std::optional<Value> UserDefaults::objectForKey(const std::string& key) const {
+    std::lock_guard lock(m_mutex);
+    if (auto stored = m_stored.find(key); stored != m_stored.end()) return stored->second;
+    if (auto registered = m_registered.find(key); registered != m_registered.end()) return registered->second;
+    return std::nullopt;
+}
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+    auto value = objectForKey(key);
+    if (!value || !value->string()) return std::nullopt;
+    return *value->string();
+}
+
+void UserDefaults::setObject(std::optional<Value> value, const std::string& key) {
+    if (!value) {
+        removeObjectForKey(key);
+        return;
+    }
+    if (!value->toPropertyList(Value::PlistFormat::Binary)) {
+        NSLog("Attempt to insert non-property list object %@ for key %@", *value, key);
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    m_stored.insert_or_assign(key, std::move(*value));
+}
+
+void UserDefaults::removeObjectForKey(const std::string& key) {
+    std::lock_guard lock(m_mutex);
+    m_stored.erase(key);
+}
+
+void UserDefaults::registerDefaults(const Value::Dictionary& defaults) {
+    std::lock_guard lock(m_mutex);
+    for (const auto& [key, value] : defaults) m_registered.insert_or_assign(key, value);
+}
+
+Value::Dictionary UserDefaults::dictionaryRepresentation() const {
+    std::lock_guard lock(m_mutex);
+    Value::Dictionary merged = m_registered;
+    for (const auto& [key, value] : m_stored) merged.insert_or_assign(key, value);
+    return merged;
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard lock(m_mutex); // one write at a time, in the order asked
+    auto bytes = Value(m_stored).toPropertyList(Value::PlistFormat::Xml);
+    std::optional<std::string> failure = bytes ? files::writeAtomically(m_file, *bytes)
+                                               : std::optional<std::string>("the values do not form a property list");
+    if (failure) NSLog("User defaults could not be written to %@: %@", m_file.string(), *failure);
+    return !failure;
+}
+
+} // namespace platform
