@@ -31,26 +31,20 @@ INSTANTIATE_TEST_SUITE_P(
         AutoresizingCase{"none", Autoresizing::None, {10, 20, 30, 40}},
         AutoresizingCase{"width", Autoresizing::FlexibleWidth, {10, 20, 130, 40}},
         AutoresizingCase{"height", Autoresizing::FlexibleHeight, {10, 20, 30, 90}},
-        AutoresizingCase{"width and height", Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight,
+        AutoresizingCase{"width_and_height", Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight,
                          {10, 20, 130, 90}},
-        AutoresizingCase{"left margin", Autoresizing::FlexibleLeftMargin, {110, 20, 30, 40}},
-        AutoresizingCase{"top margin", Autoresizing::FlexibleTopMargin, {10, 70, 30, 40}},
+        AutoresizingCase{"left_margin", Autoresizing::FlexibleLeftMargin, {110, 20, 30, 40}},
+        AutoresizingCase{"top_margin", Autoresizing::FlexibleTopMargin, {10, 70, 30, 40}},
         // Left 10 and right 60 share the 100 points 1 : 6.
-        AutoresizingCase{"both side margins",
+        AutoresizingCase{"both_side_margins",
                          Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin,
                          {10 + 100.0 / 7, 20, 30, 40}},
         // Width 30 and right margin 60 share them 1 : 2.
-        AutoresizingCase{"width and right margin",
+        AutoresizingCase{"width_and_right_margin",
                          Autoresizing::FlexibleWidth | Autoresizing::FlexibleRightMargin,
                          {10, 20, 30 + 100.0 / 3, 40}},
-        AutoresizingCase{"bottom margin", Autoresizing::FlexibleBottomMargin, {10, 20, 30, 40}}),
-    [](const testing::TestParamInfo<AutoresizingCase>& param) {
-        std::string name = param.param.name;
-        for (char& c : name) {
-            if (c == ' ') c = '_';
-        }
-        return name;
-    });
+        AutoresizingCase{"bottom_margin", Autoresizing::FlexibleBottomMargin, {10, 20, 30, 40}}),
+    [](const testing::TestParamInfo<AutoresizingCase>& param) { return std::string(param.param.name); });
 
 TEST(Autoresizing, ReachesGrandchildrenAndCanBeTurnedOff) {
     auto parent = std::make_shared<View>(Rect{0, 0, 100, 100});

@@ -36,15 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
                     HitCase{"hidden", [](View& v) { v.setHidden(true); }, false},
                     HitCase{"transparent", [](View& v) { v.setAlpha(0.009); }, false},
                     HitCase{"faint", [](View& v) { v.setAlpha(0.02); }, true},
-                    HitCase{"non-interactive", [](View& v) { v.setUserInteractionEnabled(false); }, false},
-                    HitCase{"moved away", [](View& v) { v.setFrame({60, 60, 40, 40}); }, false}),
-    [](const testing::TestParamInfo<HitCase>& param) {
-        std::string name = param.param.name;
-        for (char& c : name) {
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        }
-        return name;
-    });
+                    HitCase{"non_interactive", [](View& v) { v.setUserInteractionEnabled(false); }, false},
+                    HitCase{"moved_away", [](View& v) { v.setFrame({60, 60, 40, 40}); }, false}),
+    [](const testing::TestParamInfo<HitCase>& param) { return std::string(param.param.name); });
 
 TEST(HitTest, OrderDecidesAndHiddenParentsHideChildren) {
     auto root = std::make_shared<View>(Rect{0, 0, 100, 100});
