@@ -23,21 +23,8 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (controller == m_rootViewController) return;
     auto previous = std::move(m_rootViewController);
     m_rootViewController = std::move(controller);
-    std::shared_ptr<View> previousView = previous && previous->isViewLoaded() ? previous->view() : nullptr;
     if (isVisible()) installRootView();
-    ViewControllerTransition::run({
-        .disappearing = previous,
-        .appearing = m_rootViewController,
-        .animated = false,
-        .notifiesAppearance = isVisible(),
-        .didOrder = ViewControllerTransition::DidOrder::DisappearingFirst,
-        .moveViews = {},
-        .removeViews =
-            [previousView]() {
-                if (previousView) previousView->removeFromSuperview();
-            },
-        .completion = {},
-    });
+    ViewControllerTransition::replaceWithoutMotion(std::move(previous), m_rootViewController, isVisible());
 }
 
 // The root's view loads when the window is first shown, so that what start-up sets
