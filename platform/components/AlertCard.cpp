@@ -5,6 +5,8 @@
 
 #include "platform/components/AlertOverlay.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 
 namespace platform {
 namespace {
@@ -154,6 +156,13 @@ void AlertCard::show(View& window, double topOffset, AlertBackgroundTap backgrou
     auto overlay = std::make_shared<AlertOverlay>(std::static_pointer_cast<AlertCard>(shared_from_this()), backgroundTap);
     m_overlay = overlay;
     overlay->present(window, topOffset);
+}
+
+bool AlertCard::showInWindow(double topOffset, AlertBackgroundTap backgroundTap) {
+    const auto& windows = Application::shared().windows();
+    if (windows.empty()) return false;
+    show(*windows.front(), topOffset, backgroundTap);
+    return true;
 }
 
 void AlertCard::hide() {

@@ -69,6 +69,9 @@ public:
     // given before showing) takes the height of its content. Showing a card that is shown
     // already, or still hiding, does nothing.
     void show(View& window, double topOffset, AlertBackgroundTap backgroundTap);
+    // The same over the application's first window. Answers false, showing nothing, when
+    // the application has no window.
+    bool showInWindow(double topOffset, AlertBackgroundTap backgroundTap);
     // Shrinks the card while the overlay fades out, in 0.3 s, then takes the overlay away.
     // Does nothing unless the card is shown and not hiding already.
     void hide();

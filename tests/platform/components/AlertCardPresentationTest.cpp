@@ -7,8 +7,10 @@
 #include "platform/components/AlertCard.h"
 #include "platform/components/AlertOverlay.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TouchInput.h"
+#include "platform/ui/Window.h"
 
 namespace platform {
 namespace {
@@ -182,6 +184,20 @@ TEST_F(AlertCardPresentation, WindowHoldsTheCardAndItsHandlersUntilTheHideEnds) 
     loop.advance(0.3);
     EXPECT_TRUE(weakCard.expired());
     EXPECT_TRUE(heldByHandler.expired());
+}
+
+TEST_F(AlertCardPresentation, ShowInWindowUsesTheApplicationsFirstWindow) {
+    Application::shared().reset();
+    EXPECT_FALSE(card->showInWindow(0, AlertBackgroundTap::Ignored));
+    EXPECT_FALSE(card->isPresented());
+
+    auto first = std::make_shared<Window>(Rect{0, 0, 320, 480});
+    auto second = std::make_shared<Window>(Rect{0, 0, 375, 667});
+    second->makeKeyAndVisible();
+    EXPECT_TRUE(card->showInWindow(0, AlertBackgroundTap::Ignored));
+    EXPECT_EQ(card->overlay()->superview(), first.get());
+    EXPECT_EQ(card->overlay()->window(), first.get());
+    Application::shared().reset();
 }
 
 } // namespace
