@@ -66,10 +66,12 @@ void paintActivityIndicator(const ActivityIndicatorView& indicator, cairo_t* cai
 } // namespace
 
 void paintContent(const View& view, cairo_t* cairo) {
-    if (const auto* label = dynamic_cast<const Label*>(&view)) paintLabel(*label, cairo);
-    else if (const auto* imageView = dynamic_cast<const ImageView*>(&view)) paintImageView(*imageView, cairo);
-    else if (const auto* pageControl = dynamic_cast<const PageControl*>(&view)) paintPageControl(*pageControl, cairo);
-    else if (const auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view)) paintActivityIndicator(*spinner, cairo);
+    if (const auto* label = dynamic_cast<const Label*>(&view)) return paintLabel(*label, cairo);
+    if (const auto* imageView = dynamic_cast<const ImageView*>(&view)) return paintImageView(*imageView, cairo);
+    if (const auto* pageControl = dynamic_cast<const PageControl*>(&view)) return paintPageControl(*pageControl, cairo);
+    if (const auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view)) {
+        paintActivityIndicator(*spinner, cairo);
+    }
 }
 
 Rect contentExtent(const View& view) {

@@ -7,7 +7,9 @@
 
 namespace platform::detail {
 
-void setSourceColor(cairo_t* cairo, const Color& color) { cairo_set_source_rgba(cairo, color.r, color.g, color.b, color.a); }
+void setSourceColor(cairo_t* cairo, const Color& color) {
+    cairo_set_source_rgba(cairo, color.r, color.g, color.b, color.a);
+}
 
 void addRoundedRect(cairo_t* cairo, const Rect& rect, double radius) {
     cairo_new_path(cairo);

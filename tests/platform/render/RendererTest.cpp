@@ -13,6 +13,9 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarButton.h"
+#include "platform/ui/TabBarItem.h"
 #include "tests/support/ViewTree.h"
 
 using namespace platform;
@@ -209,6 +212,30 @@ TEST(Renderer, DrawsLabelTextWhereItsAlignmentPutsIt) {
     EXPECT_GT(countPixels(*image, {200, 30, 100, 30}, Color::blue()), 10) << "the right label's colour";
     EXPECT_GT(countPixels(*image, {0, 60, 300, 30}, Color::red()), 10) << "first run's colour";
     EXPECT_GT(countPixels(*image, {0, 60, 300, 30}, Color::blue()), 10) << "second run's colour";
+}
+
+// Tab icons are shapes in the item's tint, unless an image keeps its own colours.
+TEST(Renderer, DrawsTabIconsInTheTintUnlessOriginal) {
+    View root({0, 0, 200, TabBar::height});
+    auto bar = addView<TabBar>(root, root.bounds());
+    bar->setTintColor(Color::blue());
+    auto icon = solidImage({20, 20}, Color::black());
+    auto tinted = std::make_shared<TabBarItem>("Home", icon);
+    auto original = std::make_shared<TabBarItem>("Me", icon->withRenderingMode(ImageRenderingMode::AlwaysOriginal));
+    bar->setItems({tinted, original});
+    bar->setSelectedItem(tinted);
+    root.layoutIfNeeded();
+
+    auto image = Renderer::renderToImage(root, scale);
+
+    auto iconCentre = [&](std::size_t index) {
+        const ImageView& view = bar->itemButtons()[index]->imageView();
+        return view.convertPointToView(view.bounds().center(), &root);
+    };
+    Color selectedIcon = colorAt(*image, iconCentre(0));
+    Color originalIcon = colorAt(*image, iconCentre(1));
+    EXPECT_TRUE(selectedIcon.isClose(Color::blue(), 1.5 / 255)) << describe(selectedIcon);
+    EXPECT_TRUE(originalIcon.isClose(Color::black(), 1.5 / 255)) << describe(originalIcon);
 }
 
 // A phone screen in points becomes a PNG in pixels; what lies outside every view stays
