@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <numbers>
+#include <optional>
+
+#include "platform/ui/ImageContext.h"
 
 namespace platform::detail {
 
@@ -27,25 +30,8 @@ void addRoundedRect(cairo_t* cairo, const Rect& rect, double radius) {
 }
 
 void drawImage(cairo_t* cairo, const Image& image, const Rect& rect, const Color& tint) {
-    if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0 || rect.isEmpty()) return;
-    cairo_save(cairo);
-    cairo_rectangle(cairo, rect.x(), rect.y(), rect.width(), rect.height());
-    cairo_clip(cairo);
-    cairo_translate(cairo, rect.x(), rect.y());
-    cairo_scale(cairo, rect.width() / image.pixelWidth(), rect.height() / image.pixelHeight());
-    cairo_pattern_t* pixels = cairo_pattern_create_for_surface(image.surface());
-    // Edge pixels repeat outwards so that a scaled image has no faded border.
-    cairo_pattern_set_extend(pixels, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pixels, CAIRO_FILTER_GOOD);
-    if (image.renderingMode() == ImageRenderingMode::AlwaysTemplate) {
-        setSourceColor(cairo, tint);
-        cairo_mask(cairo, pixels);
-    } else {
-        cairo_set_source(cairo, pixels);
-        cairo_paint(cairo);
-    }
-    cairo_pattern_destroy(pixels);
-    cairo_restore(cairo);
+    bool shapeOnly = image.renderingMode() == ImageRenderingMode::AlwaysTemplate;
+    paintImage(cairo, image, rect, 1, shapeOnly ? std::optional<Color>(tint) : std::nullopt);
 }
 
 } // namespace platform::detail
