@@ -30,8 +30,6 @@ protected:
     std::vector<std::string> opened;
 
     void SetUp() override {
-        Application::shared().reset();
-        Screen::main().reset();
         window = std::make_shared<Window>(Rect{0, 0, 375, 667});
         window->makeKeyAndVisible();
         Application::shared().setURLOpener([this](const Url& url) {
@@ -39,7 +37,6 @@ protected:
             return true;
         });
     }
-    void TearDown() override { Application::shared().reset(); }
 
     static void store(const std::string& key, const std::string& value) {
         UserDefaults::standard().setObject(Value(value), key);
