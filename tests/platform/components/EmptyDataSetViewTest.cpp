@@ -90,6 +90,7 @@ TEST_F(EmptyDataSetViewTest, ScrollingFollowsTheDelegateWhileShownAndComesBackAf
     answers->display = true;
     answers->scroll = false;
     reloadEmptyDataSet(*scrollView);
+    reloadEmptyDataSet(*scrollView); // shown twice over: still the first setting to give back
     EXPECT_FALSE(scrollView->isScrollEnabled());
     answers->display = false;
     reloadEmptyDataSet(*scrollView);
