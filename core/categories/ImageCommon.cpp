@@ -29,4 +29,9 @@ std::shared_ptr<platform::Image> scaleImageWithSourceImg(const std::shared_ptr<p
     return scaleImageToSize(bitmap, resizedWithImg(image, factor));
 }
 
+std::shared_ptr<platform::Image> originalImageNamed(const std::string& name) {
+    auto image = platform::Image::named(name);
+    return image ? image->withRenderingMode(platform::ImageRenderingMode::AlwaysOriginal) : nullptr;
+}
+
 } // namespace ImageCommon

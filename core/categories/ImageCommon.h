@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
@@ -18,5 +19,9 @@ std::shared_ptr<platform::Image> scaleImageToSize(const platform::Image& receive
 // The image's bitmap taken at scale 1, redrawn into the size resizedWithImg gives for the
 // image and the factor. No image gives none.
 std::shared_ptr<platform::Image> scaleImageWithSourceImg(const std::shared_ptr<platform::Image>& image, double factor);
+
+// The bundle's image of that name drawn in its own colours, never tinted (the tab items'
+// selected images, the bar buttons); none for a name without an image.
+std::shared_ptr<platform::Image> originalImageNamed(const std::string& name);
 
 } // namespace ImageCommon
