@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <numbers>
+#include <utility>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ImageContext.h"
 
@@ -130,8 +132,14 @@ void PullToRefreshHeader::scrollViewDidScroll(ScrollView& scrollView) {
     else if (m_state == PullToRefreshState::Pulling && !pulledFarEnough) setState(PullToRefreshState::Idle);
 }
 
+void PullToRefreshHeader::scrollViewWillBeginDragging(ScrollView&) { m_deferredOffsetY.reset(); }
+
 void PullToRefreshHeader::scrollViewDidEndDragging(ScrollView&, bool) {
     if (m_state == PullToRefreshState::Pulling) startRefreshing(true);
+}
+
+void PullToRefreshHeader::scrollViewDidEndDecelerating(ScrollView& scrollView) {
+    if (auto offsetY = std::exchange(m_deferredOffsetY, std::nullopt)) moveContentTo(scrollView, *offsetY);
 }
 
 void PullToRefreshHeader::beginRefreshing() { startRefreshing(false); }
@@ -170,6 +178,11 @@ void PullToRefreshHeader::endRefreshing() {
 }
 
 void PullToRefreshHeader::moveContentTo(ScrollView& scrollView, double offsetY) {
+    // Taking over the offset now would cut the scroll view's own motion short.
+    if (scrollView.isDecelerating()) {
+        m_deferredOffsetY = offsetY;
+        return;
+    }
     View::animate(insetAnimationDuration, [&scrollView, offsetY]() {
         scrollView.setContentOffset({scrollView.contentOffset().x, offsetY});
     });

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/components/PullToRefreshState.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -68,7 +67,9 @@ protected:
 
 private:
     void scrollViewDidScroll(ScrollView& scrollView) override;
+    void scrollViewWillBeginDragging(ScrollView& scrollView) override;
     void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(ScrollView& scrollView) override;
 
     ScrollView* scrollView() const;
     Date now() const;
@@ -81,7 +82,8 @@ private:
     Clock m_clock;
     PullToRefreshState m_state = PullToRefreshState::Idle;
     std::string m_lastUpdatedTimeKey = defaultLastUpdatedTimeKey;
-    std::optional<RunLoop::TimerId> m_pendingAction;
+    // Where the content goes once the scroll view's own motion has ended.
+    std::optional<double> m_deferredOffsetY;
     std::shared_ptr<ImageView> m_arrowView;
     std::shared_ptr<ActivityIndicatorView> m_activityIndicator;
     std::shared_ptr<Label> m_stateLabel;

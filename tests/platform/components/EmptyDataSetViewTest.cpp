@@ -4,6 +4,7 @@
 
 #include "platform/components/EmptyDataSetView.h"
 #include "platform/components/PullToRefreshHeader.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/TouchInput.h"
 
 using namespace platform;

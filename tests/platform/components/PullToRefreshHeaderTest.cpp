@@ -107,6 +107,17 @@ TEST_F(PullToRefreshHeaderTest, EndingMovesTheHeaderOutOfViewOnTheClock) {
     EXPECT_EQ(offsetY(), 0);
 }
 
+TEST_F(PullToRefreshHeaderTest, EndingWhileSpringingBackLetsTheScrollViewComeToRestFirst) {
+    pullAndRelease(80);
+    RunLoop::main().advance(0.1);
+    ASSERT_TRUE(scrollView->isDecelerating());
+    header->endRefreshing();
+    RunLoop::main().advance(1);
+    EXPECT_FALSE(scrollView->isDecelerating());
+    EXPECT_EQ(offsetY(), 0);
+    EXPECT_EQ(header->state(), PullToRefreshState::Idle);
+}
+
 TEST_F(PullToRefreshHeaderTest, BeginningInCodeShowsTheHeaderThenRunsTheActionOnce) {
     header->beginRefreshing();
     header->beginRefreshing();
