@@ -16,6 +16,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchInput.h"
 #include "platform/ui/Window.h"
+#include "tests/support/AlertCards.h"
 
 using namespace platform;
 
@@ -46,15 +47,9 @@ protected:
     // The card on top of the window, once its grow has ended.
     std::shared_ptr<AlertCard> shownCard() {
         loop.advance(0.3);
-        if (window->subviews().empty()) return nullptr;
-        auto overlay = std::dynamic_pointer_cast<AlertOverlay>(window->subviews().back());
-        return overlay ? std::static_pointer_cast<AlertCard>(overlay->card().shared_from_this()) : nullptr;
+        return parvela::test::topAlertCard(*window);
     }
-    static std::vector<std::string> buttonTitles(const AlertCard& card) {
-        std::vector<std::string> titles;
-        for (const auto& button : card.buttons()) titles.push_back(button->titleForState(ControlState::Normal).value_or(""));
-        return titles;
-    }
+    static std::vector<std::string> buttonTitles(const AlertCard& card) { return parvela::test::buttonTitles(card); }
     void tapButton(const AlertCard& card, const std::string& title) {
         for (const auto& button : card.buttons()) {
             if (button->titleForState(ControlState::Normal) == title) {
