@@ -15,8 +15,10 @@ namespace parvela::test {
 // the test's duration.
 class SimulatedSiteTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::SimulatedWebContext::installBackend(site); }
-    void TearDown() override { platform::WebEngineBackend::reset(); }
+    // Installed on construction, so that web views made by derived fixtures' members
+    // already stand on the site.
+    SimulatedSiteTest() { platform::SimulatedWebContext::installBackend(site); }
+    ~SimulatedSiteTest() override { platform::WebEngineBackend::reset(); }
 
     // Lets every load step and script answer of the near future happen.
     static void settle(double seconds = 2.0) { platform::RunLoop::main().advance(seconds); }
