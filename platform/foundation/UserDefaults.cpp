@@ -22,7 +22,7 @@ std::unique_ptr<UserDefaults>& standardStore() {
 std::mutex g_standardMutex;
 
 std::filesystem::path configFolder() {
-    // The base directory specification ignores relative paths.
+    // XDG base directories must be absolute; a relative one is ignored.
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') return config;
     if (const char* home = std::getenv("HOME"); home && home[0]) return std::filesystem::path(home) / ".config";
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return std::filesystem::path(user->pw_dir) / ".config";
