@@ -215,7 +215,7 @@ TEST_F(PVAlertShowLogout, RestyledCardAtTheMiddleOfTheScreen) {
     const Button& cancel = *card->buttons()[1];
     EXPECT_EQ(confirm.frame(), Rect(30, 71, 100, 44));
     EXPECT_EQ(cancel.frame(), Rect(150, 71, 100, 44));
-    EXPECT_EQ(confirm.backgroundColor(), Color::rgb8(33, 207, 135));
+    EXPECT_TRUE(confirm.backgroundColor().isClose(Color::rgb8(33, 207, 135))); // single-precision components
     EXPECT_EQ(confirm.titleColorForState(ControlState::Normal), Color::white());
     EXPECT_EQ(cancel.backgroundColor(), Color::white());
     EXPECT_EQ(cancel.titleColorForState(ControlState::Normal), Color::black());
