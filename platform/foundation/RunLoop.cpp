@@ -116,7 +116,8 @@ void RunLoop::advance(double seconds) {
     double target = m_virtualNow + std::max(0.0, seconds);
     while (runNextDue(target, true)) {
     }
-    m_virtualNow = target;
+    // A nested wait inside may have moved the clock past the target already.
+    m_virtualNow = std::max(m_virtualNow, target);
 }
 
 bool RunLoop::runDue() {

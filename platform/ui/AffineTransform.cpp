@@ -1,6 +1,5 @@
 #include "platform/ui/AffineTransform.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -24,16 +23,8 @@ AffineTransform AffineTransform::inverted() const {
 }
 
 Rect AffineTransform::apply(const Rect& rect) const {
-    Point corners[] = {apply(Point{rect.minX(), rect.minY()}), apply(Point{rect.maxX(), rect.minY()}),
-                       apply(Point{rect.minX(), rect.maxY()}), apply(Point{rect.maxX(), rect.maxY()})};
-    double left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
-    for (const Point& corner : corners) {
-        left = std::min(left, corner.x);
-        right = std::max(right, corner.x);
-        top = std::min(top, corner.y);
-        bottom = std::max(bottom, corner.y);
-    }
-    return {left, top, right - left, bottom - top};
+    return boundingRect({apply(Point{rect.minX(), rect.minY()}), apply(Point{rect.maxX(), rect.minY()}),
+                         apply(Point{rect.minX(), rect.maxY()}), apply(Point{rect.maxX(), rect.maxY()})});
 }
 
 } // namespace platform

@@ -1,11 +1,15 @@
 #include "platform/ui/AnimationGroup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/View.h"
 
 namespace platform::detail {
 namespace {
+
+// Clock times closer than this are the same moment (sums of seconds are inexact).
+constexpr double clockTolerance = 1e-9;
 
 // Blocks may animate inside blocks; each setter reports to the innermost.
 std::vector<AnimationGroup*>& captureStack() {
@@ -63,26 +67,40 @@ void AnimationGroup::start() {
     }
     RunLoop& loop = RunLoop::main();
     m_startTime = loop.now();
-    auto self = shared_from_this();
-    m_stepTimer = loop.scheduleRepeating(1.0 / animationFrameRate, [self]() {
-        auto group = self; // the timer may be cancelled (and this closure freed) inside
-        group->step();
-    });
-    m_finishTimer = loop.postAfter(m_delay + m_duration, [self]() {
-        auto group = self;
+    scheduleStep();
+    m_finishTimer = loop.postAfter(m_delay + m_duration - clockTolerance, [self = shared_from_this()]() {
+        auto group = self; // keeps the group while the run loop frees this closure
         group->finish();
+    });
+}
+
+// Steps fall on whole frames counted from the start (not on sums of frame lengths), a
+// hair early, so that advancing the clock to a frame's time always includes its step.
+void AnimationGroup::scheduleStep() {
+    RunLoop& loop = RunLoop::main();
+    double due = m_startTime + double(m_frame + 1) / animationFrameRate - clockTolerance;
+    m_stepTimer = loop.postAfter(due - loop.now(), [self = shared_from_this()]() {
+        auto group = self;
+        group->step();
     });
 }
 
 void AnimationGroup::step() {
     if (m_ended) return;
-    double elapsed = RunLoop::main().now() - m_startTime - m_delay;
-    if (elapsed < 0) return;
-    double fraction = m_duration > 0 ? animationCurveValue(m_options.curve, elapsed / m_duration) : 1;
-    for (const Track& track : m_tracks) {
-        if (!track.active) continue;
-        if (auto view = track.view.lock()) view->storeAnimated(track.property, interpolate(track.from, track.to, fraction));
+    // On a real clock a late step catches up to the frame it is in.
+    double frames = (RunLoop::main().now() - m_startTime) * animationFrameRate;
+    m_frame = std::max(m_frame + 1, static_cast<long>(std::floor(frames + 1e-6)));
+    double elapsed = double(m_frame) / animationFrameRate - m_delay;
+    if (elapsed >= 0) {
+        double fraction = m_duration > 0 ? animationCurveValue(m_options.curve, elapsed / m_duration) : 1;
+        for (const Track& track : m_tracks) {
+            if (!track.active) continue;
+            if (auto view = track.view.lock()) {
+                view->storeAnimated(track.property, interpolate(track.from, track.to, fraction));
+            }
+        }
     }
+    if (!m_ended) scheduleStep();
 }
 
 void AnimationGroup::finish() {

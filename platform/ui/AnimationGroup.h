@@ -40,6 +40,7 @@ private:
     };
 
     void start();
+    void scheduleStep();
     void step();
     void finish();
     void end(bool finished);
@@ -51,6 +52,7 @@ private:
     AnimationCompletion m_completion;
     std::vector<Track> m_tracks;
     double m_startTime = 0;
+    long m_frame = 0; // steps taken
     bool m_interrupted = false;
     bool m_ended = false;
     RunLoop::TimerId m_stepTimer = 0;

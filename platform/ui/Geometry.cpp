@@ -40,6 +40,19 @@ Rect Rect::inset(const EdgeInsets& insets) const {
             base.size.height - insets.top - insets.bottom};
 }
 
+Rect boundingRect(std::initializer_list<Point> points) {
+    if (points.size() == 0) return {};
+    Point first = *points.begin();
+    double left = first.x, right = first.x, top = first.y, bottom = first.y;
+    for (const Point& point : points) {
+        left = std::min(left, point.x);
+        right = std::max(right, point.x);
+        top = std::min(top, point.y);
+        bottom = std::max(bottom, point.y);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 bool nearlyEqual(const Point& a, const Point& b, double tolerance) {
     return nearlyEqual(a.x, b.x, tolerance) && nearlyEqual(a.y, b.y, tolerance);
 }

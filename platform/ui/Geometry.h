@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace platform {
 
@@ -70,6 +71,9 @@ struct Rect {
 
     bool operator==(const Rect&) const = default;
 };
+
+// The smallest rectangle holding all the points (an empty one at the origin for none).
+Rect boundingRect(std::initializer_list<Point> points);
 
 // Whether two values differ by no more than `tolerance` (for comparisons after arithmetic).
 inline bool nearlyEqual(double a, double b, double tolerance = 1e-9) {

@@ -30,10 +30,6 @@ public:
     void setBorderWidth(double width) { m_borderWidth = width; }
     const Color& borderColor() const { return m_borderColor; }
     void setBorderColor(const Color& color) { m_borderColor = color; }
-    double opacity() const { return m_opacity; }
-    void setOpacity(double opacity) { m_opacity = opacity; }
-    bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden) { m_hidden = hidden; }
 
     // Drawn in order over the owner's content, back to front.
     const std::vector<std::shared_ptr<Layer>>& sublayers() const { return m_sublayers; }
@@ -48,8 +44,6 @@ private:
     bool m_masksToBounds = false;
     double m_borderWidth = 0;
     Color m_borderColor = Color::black();
-    double m_opacity = 1;
-    bool m_hidden = false;
     std::vector<std::shared_ptr<Layer>> m_sublayers;
     Layer* m_superlayer = nullptr;
 };

@@ -96,8 +96,12 @@ TextLayout::TextLayout(const AttributedString& text, const Options& options) {
         case LineBreakMode::TruncateTail: ellipsis = PANGO_ELLIPSIZE_END; break;
         default: break;
         }
-        pango_layout_set_ellipsize(m_layout, ellipsis);
-        if (options.numberOfLines > 0) pango_layout_set_height(m_layout, -options.numberOfLines);
+        // Pango ellipsizes to one line unless given a line count; without a limit the text
+        // wraps in full and nothing is cut.
+        if (options.numberOfLines > 0) {
+            pango_layout_set_ellipsize(m_layout, ellipsis);
+            pango_layout_set_height(m_layout, -options.numberOfLines);
+        }
     }
     m_maximumLines = options.numberOfLines;
 }

@@ -378,16 +378,8 @@ namespace {
 
 template <typename Convert>
 Rect convertCorners(const Rect& rect, Convert convert) {
-    Point corners[] = {convert(Point{rect.minX(), rect.minY()}), convert(Point{rect.maxX(), rect.minY()}),
-                       convert(Point{rect.minX(), rect.maxY()}), convert(Point{rect.maxX(), rect.maxY()})};
-    double left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
-    for (const Point& corner : corners) {
-        left = std::min(left, corner.x);
-        right = std::max(right, corner.x);
-        top = std::min(top, corner.y);
-        bottom = std::max(bottom, corner.y);
-    }
-    return {left, top, right - left, bottom - top};
+    return boundingRect({convert(Point{rect.minX(), rect.minY()}), convert(Point{rect.maxX(), rect.minY()}),
+                         convert(Point{rect.minX(), rect.maxY()}), convert(Point{rect.maxX(), rect.maxY()})});
 }
 
 } // namespace

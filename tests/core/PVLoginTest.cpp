@@ -64,8 +64,8 @@ TEST(PVLogin, TokenIsTheDecodedTextAfterTheLastAccessTokenUpToTokenType) {
 
 TEST(PVLogin, AddressWithoutTokenOrWithABadEscapeKeepsTheOldTokenAndLogsTheRefusal) {
     PVLogin::getTokenAndSaveToKeychain(url("parvela://x?access_token=secret1&token_type=bearer"));
-    for (const char* address : {"parvela://login_success?code=1", "parvela://x?access_token=%ZZ&token_type=b",
-                                "parvela://x?access_token=%FF&token_type=b"}) {
+    // A malformed escape never gets this far: such text forms no address.
+    for (const char* address : {"parvela://login_success?code=1", "parvela://x?access_token=%FF&token_type=b"}) {
         SCOPED_TRACE(address);
         platform::Log::Capture log;
         PVLogin::getTokenAndSaveToKeychain(url(address));

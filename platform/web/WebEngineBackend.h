@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/web/WebEngineContext.h"
+
+namespace platform {
+
+// The backend that web views are made on, chosen once at start: the desktop installs
+// WebKitGTK, tests install a simulated site. Without an installation the simulated
+// engine with an empty site serves (every address then fails as an unknown host).
+class WebEngineBackend {
+public:
+    using ContextFactory = std::function<std::shared_ptr<WebEngineContext>()>;
+
+    // Replaces the backend; the shared context is made afresh from it at its next use.
+    static void install(ContextFactory factory);
+    // Back to the default (the simulated engine with an empty site).
+    static void reset();
+
+    // A new context: a process pool of its own.
+    static std::shared_ptr<WebEngineContext> makeContext();
+    // The context of web views made without a configuration (the UIWebView kind, and the
+    // WKWebView kind's default configuration): one per installation.
+    static std::shared_ptr<WebEngineContext> sharedContext();
+};
+
+} // namespace platform
