@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -72,9 +73,9 @@ public:
     // in turn calls runDue()) instead of waiting on its own; `maxWaitSeconds` bounds it.
     void setOuterIterationHook(std::function<void(double maxWaitSeconds)> hook);
 
-    bool isMainThread() const { return std::this_thread::get_id() == m_mainThread; }
+    bool isMainThread() const { return std::this_thread::get_id() == m_mainThread.load(); }
     // The thread that counts as main (the one that called reset() last).
-    void adoptCurrentThread() { m_mainThread = std::this_thread::get_id(); }
+    void adoptCurrentThread() { m_mainThread.store(std::this_thread::get_id()); }
 
 private:
     RunLoop();
@@ -99,7 +100,7 @@ private:
     TimerId m_nextTimerId = 1;
     std::map<Key, Entry> m_queue;
     std::map<TimerId, Key> m_keyOfTimer;
-    std::thread::id m_mainThread;
+    std::atomic<std::thread::id> m_mainThread;
 
     std::mutex m_inboxMutex;
     std::condition_variable m_inboxChanged;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,9 @@ public:
     // The context of web views made without a configuration (the UIWebView kind, and the
     // WKWebView kind's default configuration): one per installation.
     static std::shared_ptr<WebEngineContext> sharedContext();
+    // Counts installations, so that holders of a context made for the whole process (the
+    // shared configuration) make a new one after another backend was installed (tests).
+    static std::uint64_t installationCount();
 };
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
 
 namespace parvela::test {
 namespace {
@@ -39,6 +40,7 @@ class FreshState : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override {
         platform::RunLoop::main().reset(platform::RunLoop::ClockKind::Virtual);
         platform::NotificationCenter::defaultCenter().removeAll();
+        platform::AlertView::dismissAll();
         std::error_code ignored;
         std::filesystem::remove_all(g_folder, ignored);
     }

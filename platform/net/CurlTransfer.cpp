@@ -1,0 +1,192 @@
+#include "platform/net/CurlTransfer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <string_view>
+
+#include "platform/net/AsciiText.h"
+#include "platform/net/UrlError.h"
+
+namespace platform {
+namespace {
+
+constexpr double longestIdleTimeout = 7 * 24 * 3600.0;
+
+CurlTransfer::Clock::duration idleTimeoutFor(double seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0) seconds = UrlRequest::defaultTimeoutInterval;
+    seconds = std::min(seconds, longestIdleTimeout);
+    return std::chrono::duration_cast<CurlTransfer::Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+bool hasField(const std::vector<std::pair<std::string, std::string>>& fields, std::string_view lowercaseName) {
+    for (const auto& field : fields) {
+        if (ascii::lowercase(field.first) == lowercaseName) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits, std::shared_ptr<HttpTask> task)
+    : m_handle(curl_easy_init()), m_task(std::move(task)), m_requestBody(request.httpBody()),
+      m_maximumBodySize(limits.maximumBodySize), m_idleTimeout(idleTimeoutFor(request.timeoutInterval())) {
+    if (!m_handle) return;
+    curl_easy_setopt(m_handle, CURLOPT_URL, request.url()->absoluteString().c_str());
+    curl_easy_setopt(m_handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(m_handle, CURLOPT_MAXREDIRS, limits.maximumRedirects);
+    curl_easy_setopt(m_handle, CURLOPT_NOSIGNAL, 1L);
+    // Offer every encoding curl can decode and hand on the decoded body, as the platform does.
+    curl_easy_setopt(m_handle, CURLOPT_ACCEPT_ENCODING, "");
+    // Refuses early when the server announces a larger body; receiveBody() catches the rest.
+    curl_easy_setopt(m_handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maximumBodySize));
+    curl_easy_setopt(m_handle, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &CurlTransfer::receiveBody);
+    curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(m_handle, CURLOPT_HEADERFUNCTION, &CurlTransfer::receiveHeader);
+    curl_easy_setopt(m_handle, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(m_handle, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::observeProgress);
+    curl_easy_setopt(m_handle, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(m_handle, CURLOPT_NOPROGRESS, 0L);
+    setMethodAndBody(request);
+    setHeaderFields(request);
+}
+
+CurlTransfer::~CurlTransfer() {
+    if (m_handle) curl_easy_cleanup(m_handle);
+    curl_slist_free_all(m_headerList);
+}
+
+void CurlTransfer::setMethodAndBody(const UrlRequest& request) {
+    const std::string& method = request.httpMethod();
+    if (method == "GET") {
+        curl_easy_setopt(m_handle, CURLOPT_HTTPGET, 1L);
+        return;
+    }
+    if (method == "HEAD") {
+        curl_easy_setopt(m_handle, CURLOPT_NOBODY, 1L);
+        return;
+    }
+    // curl keeps a custom method across every redirect, so POST is left to curl's own
+    // handling, which turns it into a GET after 301, 302 and 303.
+    if (method != "POST") curl_easy_setopt(m_handle, CURLOPT_CUSTOMREQUEST, method.c_str());
+    if (method == "POST" || !m_requestBody.empty()) {
+        static const char noBody[] = "";
+        const void* fields = m_requestBody.empty() ? static_cast<const void*>(noBody) : m_requestBody.data();
+        curl_easy_setopt(m_handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_requestBody.size()));
+        curl_easy_setopt(m_handle, CURLOPT_POSTFIELDS, fields);
+    }
+}
+
+void CurlTransfer::setHeaderFields(const UrlRequest& request) {
+    const auto fields = request.allHTTPHeaderFields();
+    for (const auto& [name, value] : fields) {
+        // curl writes the length of the body it sends; a different one would break framing.
+        if (ascii::lowercase(name) == "content-length") continue;
+        // "Name;" is curl's way of sending a field with an empty value.
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        m_headerList = curl_slist_append(m_headerList, line.c_str());
+    }
+    // Only the fields the request names: curl would add a form content type to any body
+    // and hold a larger one back for "100 Continue".
+    if (!hasField(fields, "content-type")) m_headerList = curl_slist_append(m_headerList, "Content-Type:");
+    if (!hasField(fields, "expect")) m_headerList = curl_slist_append(m_headerList, "Expect:");
+    curl_easy_setopt(m_handle, CURLOPT_HTTPHEADER, m_headerList);
+}
+
+std::size_t CurlTransfer::receiveBody(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& transfer = *static_cast<CurlTransfer*>(self);
+    const std::size_t length = size * count;
+    transfer.noteActivity();
+    if (length > transfer.m_maximumBodySize - transfer.m_body.size()) {
+        transfer.m_bodyTooLarge = true;
+        return 0; // makes curl stop with a write error
+    }
+    transfer.m_body.insert(transfer.m_body.end(), data, data + length);
+    return length;
+}
+
+std::size_t CurlTransfer::receiveHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& transfer = *static_cast<CurlTransfer*>(self);
+    const std::size_t length = size * count;
+    transfer.noteActivity();
+    std::string_view line(data, length);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    auto& fields = transfer.m_headerFields;
+    if (line.starts_with("HTTP/")) {
+        fields.clear();
+    } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+        if (!fields.empty()) fields.back().second += " " + std::string(ascii::trimmed(line));
+    } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+        fields.emplace_back(std::string(ascii::trimmed(line.substr(0, colon))),
+                            std::string(ascii::trimmed(line.substr(colon + 1))));
+    }
+    return length;
+}
+
+int CurlTransfer::observeProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+    auto& transfer = *static_cast<CurlTransfer*>(self);
+    if (downloaded != transfer.m_downloaded || uploaded != transfer.m_uploaded) {
+        transfer.m_downloaded = downloaded;
+        transfer.m_uploaded = uploaded;
+        transfer.noteActivity();
+    }
+    return 0;
+}
+
+HttpResult CurlTransfer::outcome(CURLcode code) {
+    if (code != CURLE_OK) return urlError(errorCodeFor(code));
+    long status = 0;
+    curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &status);
+    const char* finalUrl = nullptr;
+    curl_easy_getinfo(m_handle, CURLINFO_EFFECTIVE_URL, &finalUrl);
+    HttpResponse response(finalUrl ? Url::fromString(finalUrl) : std::nullopt, static_cast<int>(status), std::move(m_body));
+    for (const auto& [name, value] : m_headerFields) response.addHeaderField(name, value);
+    return response;
+}
+
+long CurlTransfer::errorCodeFor(CURLcode code) const {
+    if (m_bodyTooLarge) return UrlErrorCode::dataLengthExceedsMaximum;
+    switch (code) {
+    case CURLE_FILESIZE_EXCEEDED: return UrlErrorCode::dataLengthExceedsMaximum;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT: return UrlErrorCode::badUrl;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return UrlErrorCode::cannotFindHost;
+    case CURLE_COULDNT_CONNECT: {
+        long osError = 0;
+        curl_easy_getinfo(m_handle, CURLINFO_OS_ERRNO, &osError);
+        const bool noRoute = osError == ENETUNREACH || osError == ENETDOWN;
+        return noRoute ? UrlErrorCode::notConnectedToInternet : UrlErrorCode::cannotConnectToHost;
+    }
+    case CURLE_OPERATION_TIMEDOUT: return UrlErrorCode::timedOut;
+    case CURLE_TOO_MANY_REDIRECTS: return UrlErrorCode::httpTooManyRedirects;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3: return UrlErrorCode::networkConnectionLost;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING: return UrlErrorCode::badServerResponse;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED: return UrlErrorCode::secureConnectionFailed;
+    case CURLE_ABORTED_BY_CALLBACK: return UrlErrorCode::cancelled;
+    default: return UrlErrorCode::unknown;
+    }
+}
+
+} // namespace platform

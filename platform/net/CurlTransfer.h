@@ -1,0 +1,70 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/UrlRequest.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpTask.h"
+
+namespace platform {
+
+// One request as a curl easy handle: set up from the request, fed by curl's callbacks on
+// the transfer thread, and turned into an outcome when curl is done with it.
+class CurlTransfer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The request must have passed problemSendingRequest().
+    CurlTransfer(const UrlRequest& request, const HttpLimits& limits, std::shared_ptr<HttpTask> task);
+    ~CurlTransfer();
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    // Null when curl could not make a handle.
+    CURL* handle() const { return m_handle; }
+    HttpTask& task() const { return *m_task; }
+    std::uint64_t id() const { return m_id; }
+    void setId(std::uint64_t id) { m_id = id; }
+
+    // The transfer times out when no data has moved by this time.
+    Clock::time_point idleDeadline() const { return m_lastActivity + m_idleTimeout; }
+    void noteActivity() { m_lastActivity = Clock::now(); }
+
+    // What the transfer came to, once curl reports it done with `code`.
+    HttpResult outcome(CURLcode code);
+
+private:
+    static std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static int observeProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded);
+
+    void setMethodAndBody(const UrlRequest& request);
+    void setHeaderFields(const UrlRequest& request);
+    long errorCodeFor(CURLcode code) const;
+
+    CURL* m_handle = nullptr;
+    curl_slist* m_headerList = nullptr;
+    std::shared_ptr<HttpTask> m_task;
+    std::uint64_t m_id = 0;
+    Bytes m_requestBody;
+
+    std::size_t m_maximumBodySize;
+    bool m_bodyTooLarge = false;
+    Bytes m_body;
+    // The fields of the latest response only: a redirect or an interim 1xx starts afresh.
+    std::vector<std::pair<std::string, std::string>> m_headerFields;
+
+    Clock::duration m_idleTimeout;
+    Clock::time_point m_lastActivity = Clock::now();
+    curl_off_t m_downloaded = 0;
+    curl_off_t m_uploaded = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "platform/foundation/UrlRequest.h"
+#include "platform/net/HttpTask.h"
+
+namespace platform {
+
+// What one client allows a transfer.
+struct HttpLimits {
+    // A larger body fails with dataLengthExceedsMaximum (-1103) instead of filling memory.
+    std::size_t maximumBodySize = 32 * 1024 * 1024;
+    // Redirects are followed up to this many; one more fails with httpTooManyRedirects.
+    long maximumRedirects = 16;
+};
+
+// Sends HTTP(S) requests. Cheap to make: all clients share one transfer thread, on which
+// every request in flight is multiplexed, so many requests never mean many threads. The
+// completion runs on the main run loop, never inside send(); a request lives until its
+// completion has run, whatever happens to the client that sent it.
+//
+// A request goes out with its whole URL, method, header fields and body. Its timeout
+// interval bounds how long the transfer may wait for the next data (connecting included),
+// as on the platform; a non-positive one means the default 60 s. Redirects are followed;
+// a 301/302/303 turns a POST into a GET. Responses are handed on whatever their status;
+// transport failures are errors in ErrorDomain::url with the codes of UrlErrorCode.
+class HttpClient {
+public:
+    explicit HttpClient(HttpLimits limits = {}) : m_limits(limits) {}
+
+    const HttpLimits& limits() const { return m_limits; }
+    void setLimits(const HttpLimits& limits) { m_limits = limits; }
+
+    // Any thread. A request without URL, or whose URL is not http(s) with a host, or whose
+    // method or header fields cannot be written on the wire, fails with badUrl (-1000).
+    std::shared_ptr<HttpTask> send(const UrlRequest& request, HttpCompletion completion) const;
+
+private:
+    HttpLimits m_limits;
+};
+
+} // namespace platform

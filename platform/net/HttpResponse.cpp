@@ -1,0 +1,71 @@
+#include "platform/net/HttpResponse.h"
+
+#include "platform/net/AsciiText.h"
+
+namespace platform {
+namespace {
+
+using ascii::lowercase;
+using ascii::trimmed;
+
+// The value of one parameter of a header like "text/html; charset=\"utf-8\"".
+std::optional<std::string> parameter(std::string_view header, std::string_view name) {
+    std::size_t start = header.find(';');
+    while (start != std::string_view::npos) {
+        const std::size_t end = header.find(';', start + 1);
+        const std::string_view part = trimmed(header.substr(start + 1, end == std::string_view::npos ? end : end - start - 1));
+        const std::size_t equals = part.find('=');
+        if (equals != std::string_view::npos && lowercase(trimmed(part.substr(0, equals))) == name) {
+            std::string_view value = trimmed(part.substr(equals + 1));
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+                value = value.substr(1, value.size() - 2);
+            }
+            if (value.empty()) return std::nullopt;
+            return std::string(value);
+        }
+        start = end;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+HttpResponse::HttpResponse(std::optional<Url> url, int statusCode, Bytes body)
+    : m_url(std::move(url)), m_statusCode(statusCode), m_body(std::move(body)) {}
+
+std::optional<std::string> HttpResponse::valueForHTTPHeaderField(std::string_view name) const {
+    const auto found = m_headers.find(lowercase(name));
+    if (found == m_headers.end()) return std::nullopt;
+    return found->second.second;
+}
+
+void HttpResponse::addHeaderField(std::string_view name, std::string_view value) {
+    auto [entry, inserted] = m_headers.try_emplace(lowercase(name), std::string(name), std::string(value));
+    if (!inserted) {
+        entry->second.second += ", ";
+        entry->second.second += value;
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> HttpResponse::allHeaderFields() const {
+    std::vector<std::pair<std::string, std::string>> fields;
+    fields.reserve(m_headers.size());
+    for (const auto& [key, field] : m_headers) fields.push_back(field);
+    return fields;
+}
+
+std::optional<std::string> HttpResponse::mimeType() const {
+    const auto contentType = valueForHTTPHeaderField("Content-Type");
+    if (!contentType) return std::nullopt;
+    const std::string_view type = trimmed(std::string_view(*contentType).substr(0, contentType->find(';')));
+    if (type.empty()) return std::nullopt;
+    return lowercase(type);
+}
+
+std::optional<std::string> HttpResponse::textEncodingName() const {
+    const auto contentType = valueForHTTPHeaderField("Content-Type");
+    if (!contentType) return std::nullopt;
+    return parameter(*contentType, "charset");
+}
+
+} // namespace platform

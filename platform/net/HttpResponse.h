@@ -1,0 +1,47 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Url.h"
+#include "platform/foundation/UrlRequest.h" // Bytes
+
+namespace platform {
+
+// What a server answered: the status, the header fields of the final response (after
+// redirects), the body and the address it finally came from. A status outside 200-299 is
+// still a response; judging it is the caller's business.
+class HttpResponse {
+public:
+    HttpResponse() = default;
+    HttpResponse(std::optional<Url> url, int statusCode, Bytes body);
+
+    const std::optional<Url>& url() const { return m_url; }
+    int statusCode() const { return m_statusCode; }
+    const Bytes& body() const { return m_body; }
+
+    // Names compare without regard to case. A field sent more than once holds its values
+    // joined with ", ", as HTTP allows.
+    std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const;
+    void addHeaderField(std::string_view name, std::string_view value);
+    // The fields in the order of their names (lowercase), with the spelling they came in.
+    std::vector<std::pair<std::string, std::string>> allHeaderFields() const;
+
+    // From "Content-Type": the media type in lowercase without its parameters, and the
+    // "charset" parameter as given. Absent when the server named none.
+    std::optional<std::string> mimeType() const;
+    std::optional<std::string> textEncodingName() const;
+
+private:
+    std::optional<Url> m_url;
+    int m_statusCode = 0;
+    Bytes m_body;
+    // lowercase name -> (name as received, value)
+    std::map<std::string, std::pair<std::string, std::string>> m_headers;
+};
+
+} // namespace platform

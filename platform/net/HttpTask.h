@@ -1,0 +1,51 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <variant>
+
+#include "platform/foundation/Error.h"
+#include "platform/net/HttpResponse.h"
+
+namespace platform {
+
+// A request's outcome: the server's response, whatever its status, or why none came.
+using HttpResult = std::variant<HttpResponse, Error>;
+using HttpCompletion = std::function<void(HttpResult)>;
+
+// One request in flight. Its completion runs exactly once, on the main run loop: with the
+// outcome, or with a cancelled error (-999) when cancel() comes first. Dropping the task
+// does not stop the request.
+class HttpTask : public std::enable_shared_from_this<HttpTask> {
+public:
+    explicit HttpTask(HttpCompletion completion);
+    HttpTask(const HttpTask&) = delete;
+    HttpTask& operator=(const HttpTask&) = delete;
+
+    // Any thread. Until the completion has run, stops the transfer and makes the completion
+    // report cancellation (posted, never called from inside cancel()). Later calls do nothing.
+    void cancel();
+
+    // Any thread. Hands the outcome to the main run loop; it is dropped there if the task was
+    // cancelled or finished meanwhile.
+    void finish(HttpResult result);
+
+    // Called once by whatever carries the transfer, so that cancel() can stop it.
+    void setCancelHandler(std::function<void()> handler);
+
+private:
+    void complete(HttpResult result);
+    // Ends the task's hold on the run loop, once its last post is made.
+    void endBackgroundWork();
+
+    std::atomic<bool> m_settled{false};
+    std::mutex m_mutex;
+    HttpCompletion m_completion;
+    std::function<void()> m_cancelHandler;
+    // Keeps a nested wait on the virtual clock waiting for this request's outcome.
+    std::shared_ptr<void> m_backgroundWork;
+};
+
+} // namespace platform

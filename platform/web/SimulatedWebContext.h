@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Url.h"
+#include "platform/web/SimulatedSite.h"
+#include "platform/web/WebEngineContext.h"
+
+namespace platform {
+
+// The simulated backend's shared context: the site its engines load from and one cookie
+// jar (by host) for all of them.
+class SimulatedWebContext : public WebEngineContext {
+public:
+    static constexpr const char* userAgentText =
+        "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)";
+
+    explicit SimulatedWebContext(std::shared_ptr<SimulatedSite> site) : m_site(std::move(site)) {}
+
+    // Makes the simulated engine on this site the installed backend (tests).
+    static void installBackend(std::shared_ptr<SimulatedSite> site);
+
+    SimulatedSite& site() const { return *m_site; }
+    std::string defaultUserAgent() const override { return userAgentText; }
+
+    void setCookies(const Url& url, const std::map<std::string, std::string>& cookies);
+    // The "Cookie" header text for the URL's host ("a=1; b=2"), or none.
+    std::optional<std::string> cookieHeader(const Url& url) const;
+
+protected:
+    std::shared_ptr<WebEngine> makeEngineImpl() override;
+
+private:
+    std::shared_ptr<SimulatedSite> m_site;
+    std::map<std::string, std::map<std::string, std::string>> m_cookiesByHost;
+};
+
+} // namespace platform

@@ -1,0 +1,329 @@
+#include "platform/net/HttpClient.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/UrlError.h"
+#include "tests/platform/net/LoopbackServer.h"
+
+namespace platform {
+namespace {
+
+using parvela::test::closedPortUrl;
+using parvela::test::LoopbackServer;
+using parvela::test::ReceivedRequest;
+using parvela::test::SilentListener;
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+UrlRequest makeRequest(const std::string& url, const std::string& method = "GET", const Fields& fields = {},
+                       std::string_view body = {}) {
+    UrlRequest request = UrlRequest::withString(url);
+    request.setHttpMethod(method);
+    for (const auto& [name, value] : fields) request.setValueForHTTPHeaderField(value, name);
+    request.setHttpBody(bytesOf(body));
+    return request;
+}
+
+void serveRoutes(httplib::Server& server) {
+    const auto echo = [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("X-Reply", "one");
+        response.set_header("X-Multi", "a");
+        response.set_header("X-Multi", "b");
+        response.set_content("hello", "text/plain; charset=utf-8");
+    };
+    server.Get("/echo", echo);
+    server.Post("/echo", echo);
+    server.Put("/echo", echo);
+    server.Get(R"(/status/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+        response.status = std::stoi(request.matches[1]);
+        if (response.status != 204) response.set_content("status " + std::string(request.matches[1]), "text/plain");
+    });
+    server.Get("/redirect", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("X-Redirect", "yes");
+        response.set_redirect("/echo");
+    });
+    server.Get("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
+    server.Get("/huge", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(std::string(64 * 1024, 'x'), "application/octet-stream");
+    });
+    server.Get("/huge-chunked", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= 64 * 1024) {
+                sink.done();
+                return true;
+            }
+            const std::string chunk(4096, 'x');
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
+    // Announces 100 bytes, sends 10 and closes the connection.
+    server.Get("/cut", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(100, "application/octet-stream", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            if (offset > 0) return false;
+            return sink.write("0123456789", 10);
+        });
+    });
+}
+
+struct Delivery {
+    int calls = 0;
+    std::optional<HttpResult> result;
+    bool sending = false;
+    bool insideSend = false;
+    bool offMainThread = false;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    // Sends with a client and a task handle that are both dropped at once: the request
+    // lives on by itself. Waits on the main run loop for the outcome.
+    HttpResult sendAndWait(const UrlRequest& request, HttpLimits limits = {}) {
+        auto delivery = send(request, limits);
+        EXPECT_TRUE(RunLoop::main().runUntil([&]() { return delivery->calls > 0; }, 20));
+        EXPECT_EQ(delivery->calls, 1);
+        EXPECT_FALSE(delivery->offMainThread);
+        return delivery->result.value_or(HttpResult(Error()));
+    }
+
+    std::shared_ptr<Delivery> send(const UrlRequest& request, HttpLimits limits = {},
+                                   std::shared_ptr<HttpTask>* keptTask = nullptr) {
+        auto delivery = std::make_shared<Delivery>();
+        delivery->sending = true;
+        auto task = HttpClient(limits).send(request, [delivery](HttpResult result) {
+            ++delivery->calls;
+            delivery->result = std::move(result);
+            delivery->insideSend = delivery->sending;
+            delivery->offMainThread = !RunLoop::main().isMainThread();
+        });
+        delivery->sending = false;
+        EXPECT_FALSE(delivery->insideSend);
+        if (keptTask) *keptTask = task;
+        return delivery;
+    }
+
+    LoopbackServer server{serveRoutes};
+    SilentListener silent;
+};
+
+std::optional<std::string> headerIn(const ReceivedRequest& request, const std::string& name) {
+    if (!request.headers.count(name)) return std::nullopt;
+    return request.headers.find(name)->second;
+}
+
+struct RequestShape {
+    const char* name;
+    std::string method;
+    std::string target;
+    Fields fields;
+    std::string body;
+};
+
+class HttpClientRequestShapeTest : public HttpClientTest, public ::testing::WithParamInterface<RequestShape> {};
+
+TEST_P(HttpClientRequestShapeTest, ArrivesWithTheGivenFieldsAndBodyBytes) {
+    const RequestShape& shape = GetParam();
+    const HttpResult result = sendAndWait(makeRequest(server.url(shape.target), shape.method, shape.fields, shape.body));
+
+    const auto* response = std::get_if<HttpResponse>(&result);
+    ASSERT_NE(response, nullptr) << std::get<Error>(result).description();
+    EXPECT_EQ(response->statusCode(), 200);
+    EXPECT_EQ(textOf(response->body()), "hello");
+
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 1u);
+    const ReceivedRequest& arrived = received.front();
+    EXPECT_EQ(arrived.method, shape.method);
+    EXPECT_EQ(arrived.target, shape.target);
+    EXPECT_EQ(arrived.body, shape.body);
+    bool namesContentType = false;
+    for (const auto& [name, value] : shape.fields) {
+        EXPECT_EQ(headerIn(arrived, name), value) << name;
+        namesContentType = namesContentType || name == "Content-Type";
+    }
+    // Nothing the request did not ask for that would change how the body is read.
+    if (!namesContentType) {
+        EXPECT_EQ(headerIn(arrived, "Content-Type"), std::nullopt);
+    }
+    EXPECT_EQ(headerIn(arrived, "Expect"), std::nullopt);
+    if (shape.method != "GET") {
+        EXPECT_EQ(headerIn(arrived, "Content-Length"), std::to_string(shape.body.size()));
+    }
+}
+
+const std::string binaryBody("\0\xff\r\n\x01 binary", 12);
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, HttpClientRequestShapeTest,
+    ::testing::Values(
+        RequestShape{"GetWithQueryAndSecrets",
+                     "GET",
+                     "/echo?q=a%20b&n=1",
+                     {{"Authorization", "Bearer secret-token"},
+                      {"Accept-Language", "zh-Hans-CN;q=1, en-CN;q=0.9"},
+                      {"User-Agent", "Parvela/1.0 (Desktop; iOS 12.0; Scale/1.00)"}},
+                     ""},
+        RequestShape{"PostForm",
+                     "POST",
+                     "/echo",
+                     {{"Content-Type", "application/x-www-form-urlencoded"}, {"Authorization", "Bearer t"}},
+                     "a=1&b=x%20y%26z"},
+        RequestShape{"PostEmptyForm", "POST", "/echo", {{"Content-Type", "application/x-www-form-urlencoded"}}, ""},
+        RequestShape{"PostBinaryWithoutContentType", "POST", "/echo", {}, binaryBody},
+        RequestShape{"PostLargeBody", "POST", "/echo", {{"Content-Type", "text/plain"}}, std::string(300 * 1024, 'b')},
+        RequestShape{"PutJson", "PUT", "/echo", {{"Content-Type", "application/json"}}, R"({"k":1})"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(HttpClientTest, AnyStatusIsAResponseWithItsBody) {
+    for (const int status : {200, 201, 204, 302, 404, 500, 503}) {
+        const HttpResult result = sendAndWait(makeRequest(server.url("/status/" + std::to_string(status))));
+        const auto* response = std::get_if<HttpResponse>(&result);
+        ASSERT_NE(response, nullptr) << status;
+        EXPECT_EQ(response->statusCode(), status);
+        EXPECT_EQ(textOf(response->body()), status == 204 ? "" : "status " + std::to_string(status));
+    }
+}
+
+TEST_F(HttpClientTest, RedirectIsFollowedAndTheFinalResponseDescribed) {
+    const HttpResult result = sendAndWait(makeRequest(server.url("/redirect")));
+
+    const auto* response = std::get_if<HttpResponse>(&result);
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->statusCode(), 200);
+    ASSERT_TRUE(response->url());
+    EXPECT_EQ(response->url()->absoluteString(), server.url("/echo"));
+    EXPECT_EQ(response->valueForHTTPHeaderField("x-REPLY"), "one");
+    EXPECT_EQ(response->valueForHTTPHeaderField("X-Multi"), "a, b");
+    EXPECT_EQ(response->valueForHTTPHeaderField("X-Redirect"), std::nullopt);
+    EXPECT_EQ(response->mimeType(), "text/plain");
+    EXPECT_EQ(response->textEncodingName(), "utf-8");
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<UrlRequest(const LoopbackServer&, const SilentListener&)> request;
+    HttpLimits limits;
+    long code;
+};
+
+class HttpClientFailureTest : public HttpClientTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(HttpClientFailureTest, FailsWithThePlatformCode) {
+    const FailureCase& failure = GetParam();
+    const HttpResult result = sendAndWait(failure.request(server, silent), failure.limits);
+
+    const auto* error = std::get_if<Error>(&result);
+    ASSERT_NE(error, nullptr) << "status " << std::get<HttpResponse>(result).statusCode();
+    EXPECT_EQ(error->domain, ErrorDomain::url);
+    EXPECT_EQ(error->code, failure.code);
+    EXPECT_FALSE(error->localizedDescription.empty());
+}
+
+HttpLimits smallBodyLimit() {
+    HttpLimits limits;
+    limits.maximumBodySize = 1024;
+    return limits;
+}
+
+HttpLimits fewRedirects() {
+    HttpLimits limits;
+    limits.maximumRedirects = 3;
+    return limits;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, HttpClientFailureTest,
+    ::testing::Values(
+        FailureCase{"NoUrl", [](auto&, auto&) { return UrlRequest(); }, {}, UrlErrorCode::badUrl},
+        FailureCase{"NotHttp", [](auto&, auto&) { return makeRequest("ftp://127.0.0.1/file"); }, {}, UrlErrorCode::badUrl},
+        FailureCase{"NoHost", [](auto&, auto&) { return makeRequest("file:///etc/hosts"); }, {}, UrlErrorCode::badUrl},
+        FailureCase{"LineBreakInField",
+                    [](auto& server, auto&) {
+                        return makeRequest(server.url("/echo"), "GET", {{"X-Note", "a\r\nX-Injected: yes"}});
+                    },
+                    {},
+                    UrlErrorCode::badUrl},
+        FailureCase{"ClosedPort", [](auto&, auto&) { return makeRequest(closedPortUrl()); }, {}, UrlErrorCode::cannotConnectToHost},
+        FailureCase{"SilentServer",
+                    [](auto&, auto& silent) {
+                        UrlRequest request = makeRequest(silent.url());
+                        request.setTimeoutInterval(0.3);
+                        return request;
+                    },
+                    {},
+                    UrlErrorCode::timedOut},
+        FailureCase{"RedirectLoop", [](auto& server, auto&) { return makeRequest(server.url("/loop")); }, fewRedirects(),
+                    UrlErrorCode::httpTooManyRedirects},
+        FailureCase{"ConnectionCut", [](auto& server, auto&) { return makeRequest(server.url("/cut")); }, {},
+                    UrlErrorCode::networkConnectionLost},
+        FailureCase{"AnnouncedBodyOverLimit", [](auto& server, auto&) { return makeRequest(server.url("/huge")); },
+                    smallBodyLimit(), UrlErrorCode::dataLengthExceedsMaximum},
+        FailureCase{"StreamedBodyOverLimit", [](auto& server, auto&) { return makeRequest(server.url("/huge-chunked")); },
+                    smallBodyLimit(), UrlErrorCode::dataLengthExceedsMaximum}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(HttpClientTest, CancelCompletesOnceWithCancelled) {
+    std::shared_ptr<HttpTask> task;
+    auto delivery = send(makeRequest(silent.url()), {}, &task);
+    task->cancel();
+    task->cancel();
+    EXPECT_EQ(delivery->calls, 0); // posted, not called from inside cancel()
+
+    ASSERT_TRUE(RunLoop::main().runUntil([&]() { return delivery->calls > 0; }));
+    // A later round trip through the transfer thread brings nothing more for the first.
+    sendAndWait(makeRequest(server.url("/echo")));
+
+    EXPECT_EQ(delivery->calls, 1);
+    ASSERT_TRUE(std::holds_alternative<Error>(*delivery->result));
+    EXPECT_EQ(std::get<Error>(*delivery->result).code, UrlErrorCode::cancelled);
+    EXPECT_FALSE(delivery->offMainThread);
+}
+
+TEST_F(HttpClientTest, CancelAfterCompletionChangesNothing) {
+    std::shared_ptr<HttpTask> task;
+    auto delivery = send(makeRequest(server.url("/echo")), {}, &task);
+    ASSERT_TRUE(RunLoop::main().runUntil([&]() { return delivery->calls > 0; }));
+
+    task->cancel();
+    RunLoop::main().runDue();
+
+    EXPECT_EQ(delivery->calls, 1);
+    EXPECT_TRUE(std::holds_alternative<HttpResponse>(*delivery->result));
+}
+
+std::size_t threadCount() {
+    std::size_t count = 0;
+    DIR* tasks = ::opendir("/proc/self/task");
+    while (dirent* entry = ::readdir(tasks)) count += entry->d_name[0] != '.';
+    ::closedir(tasks);
+    return count;
+}
+
+TEST_F(HttpClientTest, ManyRequestsInFlightShareOneTransferThread) {
+    constexpr int requestCount = 40;
+    sendAndWait(makeRequest(server.url("/echo"))); // the transfer thread exists from here on
+    const std::size_t threadsBefore = threadCount();
+
+    std::vector<std::shared_ptr<HttpTask>> tasks(requestCount);
+    std::vector<std::shared_ptr<Delivery>> deliveries;
+    for (auto& task : tasks) deliveries.push_back(send(makeRequest(silent.url()), {}, &task));
+    ASSERT_EQ(silent.acceptConnections(requestCount, 10), requestCount);
+
+    EXPECT_EQ(threadCount(), threadsBefore);
+    for (auto& task : tasks) task->cancel();
+    ASSERT_TRUE(RunLoop::main().runUntil([&]() {
+        return std::all_of(deliveries.begin(), deliveries.end(), [](const auto& delivery) { return delivery->calls == 1; });
+    }));
+}
+
+} // namespace
+} // namespace platform

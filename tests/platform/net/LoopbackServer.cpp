@@ -1,0 +1,97 @@
+#include "tests/platform/net/LoopbackServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace parvela::test {
+namespace {
+
+// A TCP socket bound to 127.0.0.1 at a port the kernel picks; returns the socket and port.
+std::pair<int, int> boundLoopbackSocket() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        throw std::runtime_error("cannot bind a loopback socket");
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return {fd, ntohs(address.sin_port)};
+}
+
+} // namespace
+
+LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&)>& routes) {
+    // Recorded once the body has been read and before the answer goes out, so that a
+    // client holding the answer finds its request recorded.
+    m_server.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        std::lock_guard lock(m_mutex);
+        m_received.push_back({request.method, request.target, request.headers, request.body});
+    });
+    // One request per connection: a kept-alive connection would hold stop() for seconds.
+    m_server.set_keep_alive_max_count(1);
+    routes(m_server);
+    m_port = m_server.bind_to_any_port("127.0.0.1");
+    if (m_port <= 0) throw std::runtime_error("cannot start the loopback server");
+    m_thread = std::thread([this]() { m_server.listen_after_bind(); });
+    // stop() only reaches a server that is running; wait until it is.
+    while (!m_server.is_running()) std::this_thread::yield();
+}
+
+LoopbackServer::~LoopbackServer() {
+    m_server.stop();
+    m_thread.join();
+}
+
+std::string LoopbackServer::url(const std::string& target) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + target;
+}
+
+std::vector<ReceivedRequest> LoopbackServer::received() const {
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+SilentListener::SilentListener() {
+    std::tie(m_socket, m_port) = boundLoopbackSocket();
+    ::listen(m_socket, 256);
+}
+
+SilentListener::~SilentListener() {
+    for (const int fd : m_accepted) ::close(fd);
+    ::close(m_socket);
+}
+
+std::string SilentListener::url() const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + "/silent";
+}
+
+int SilentListener::acceptConnections(int count, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int accepted = 0;
+    while (accepted < count && std::chrono::steady_clock::now() < deadline) {
+        pollfd waiting{m_socket, POLLIN, 0};
+        if (::poll(&waiting, 1, 100) <= 0) continue;
+        const int fd = ::accept(m_socket, nullptr, nullptr);
+        if (fd < 0) continue;
+        m_accepted.push_back(fd);
+        ++accepted;
+    }
+    return accepted;
+}
+
+std::string closedPortUrl() {
+    const auto [fd, port] = boundLoopbackSocket();
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(port) + "/closed";
+}
+
+} // namespace parvela::test

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace parvela::test {
+
+// What a loopback server received, as it arrived.
+struct ReceivedRequest {
+    std::string method;
+    std::string target; // path and query
+    httplib::Headers headers;
+    std::string body;
+};
+
+// An HTTP server on 127.0.0.1 at a free port, serving from its own threads for the life of
+// the object, recording every request it receives.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(const std::function<void(httplib::Server&)>& routes);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int port() const { return m_port; }
+    std::string url(const std::string& target) const;
+    std::vector<ReceivedRequest> received() const;
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::vector<ReceivedRequest> m_received;
+};
+
+// A port that listens but never reads or answers: connections are made (the kernel
+// accepts them into its backlog) and then nothing comes.
+class SilentListener {
+public:
+    SilentListener();
+    ~SilentListener();
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    std::string url() const;
+    // Takes connections off the backlog until `count` have come or `seconds` passed;
+    // returns how many came. They stay open, unanswered.
+    int acceptConnections(int count, double seconds);
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+    std::vector<int> m_accepted;
+};
+
+// An address on 127.0.0.1 where nothing listens.
+std::string closedPortUrl();
+
+} // namespace parvela::test
