@@ -11,12 +11,16 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/components/PushClient.h"
+#include "platform/net/ControlledReachabilitySource.h"
+#include "platform/net/ReachabilityMonitor.h"
 #include "platform/ui/AlertView.h"
 
 namespace parvela::test {
 namespace {
 
 std::filesystem::path g_folder;
+std::shared_ptr<platform::ControlledReachabilitySource> g_reachability;
 
 class FreshState : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo& info) override {
@@ -36,6 +40,11 @@ class FreshState : public ::testing::EmptyTestEventListener {
         platform::Keychain::install(std::make_shared<platform::InMemoryKeychain>());
         platform::UserDefaults::resetStandard(g_folder / "defaults.plist");
         PVSettings::reset();
+        platform::PushClient::install(std::make_shared<platform::LocalPushClient>());
+        auto& reachability = platform::ReachabilityMonitor::shared();
+        reachability.setStatusHandler({});
+        g_reachability = std::make_shared<platform::ControlledReachabilitySource>();
+        reachability.setSource(g_reachability);
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         platform::RunLoop::main().reset(platform::RunLoop::ClockKind::Virtual);
@@ -53,5 +62,7 @@ void installFreshStatePerTest() {
 }
 
 const std::filesystem::path& testFolder() { return g_folder; }
+
+platform::ControlledReachabilitySource& reachability() { return *g_reachability; }
 
 } // namespace parvela::test

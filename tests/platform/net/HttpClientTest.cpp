@@ -11,7 +11,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/UrlError.h"
-#include "tests/platform/net/LoopbackServer.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace platform {
 namespace {

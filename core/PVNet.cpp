@@ -1,0 +1,52 @@
+#include "core/PVNet.h"
+
+#include "core/PVLogin.h"
+#include "core/Settings.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Url.h"
+#include "platform/net/ReachabilityMonitor.h"
+#include "platform/ui/ImageContext.h"
+
+PVNet& PVNet::shareNetWork() {
+    static PVNet* instance = new PVNet; // lives for the process; made once even under races
+    return *instance;
+}
+
+std::shared_ptr<platform::HttpRequestManager> PVNet::manager() {
+    auto manager = std::make_shared<platform::HttpRequestManager>(platform::ImageContext::mainScreenScale());
+    manager->setAcceptableContentTypes({"application/json", "text/json", "text/javascript", "text/html"});
+    // Read at every request, so that a token stored at login goes with the next one. With
+    // no token stored the field is left out rather than sent with an empty bearer.
+    auto token = platform::Keychain::current().text(PVKeychainService(), PVLogin::tokenAccount);
+    if (token) manager->setValueForHTTPHeaderField("Bearer " + *token, "Authorization");
+    platform::ReachabilityMonitor::shared().start();
+    return manager;
+}
+
+void PVNet::requestJSONDataWithPath(const std::string& path,
+                                    const std::optional<platform::Value::Dictionary>& parameters, int method,
+                                    SuccessBlock successBlock, FailBlock failBlock) {
+    std::string address = platform::PercentEncoding::escapeAddress(path);
+    if (method == methodPOST) {
+        manager()->POST(address, parameters, std::move(successBlock), std::move(failBlock));
+    } else if (method == methodGET) {
+        std::optional<platform::Value> logged;
+        if (parameters) logged = platform::Value(*parameters);
+        platform::NSLog("%s : 请求的URL：%@,参数：%@", __func__, address, logged);
+        manager()->GET(address, parameters, std::move(successBlock), std::move(failBlock));
+    }
+}
+
+void PVNet::networkStatusWithnetworkStatusNotReachable(std::function<void()> notReachable,
+                                                       std::function<void()> reachable) {
+    manager();
+    platform::ReachabilityMonitor::shared().setStatusHandler(
+        [notReachable = std::move(notReachable), reachable = std::move(reachable)](platform::ReachabilityStatus status) {
+            if (status == platform::ReachabilityStatus::NotReachable) {
+                if (notReachable) notReachable();
+            } else if (reachable) {
+                reachable();
+            }
+        });
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Value.h"
+#include "platform/net/HttpRequestManager.h"
+
+// The one object through which the system talks to its API server: authorised GET and
+// POST requests handing on the raw reply, and reachability split into not reachable and
+// reachable. It keeps no state of its own: each request gets a fresh request manager.
+class PVNet {
+public:
+    using SuccessBlock = std::function<void(const platform::Bytes& body)>;
+    using FailBlock = std::function<void(const platform::Error& error)>;
+
+    static constexpr int methodGET = 0;
+    static constexpr int methodPOST = 1;
+
+    static PVNet& shareNetWork();
+
+    // A new request manager: the four accepted content types, "Authorization" with the
+    // stored token, and the process's reachability monitor (re)started.
+    std::shared_ptr<platform::HttpRequestManager> manager();
+
+    // Sends one request to the escaped address: method 0 GET (logged), 1 POST; any other
+    // method sends nothing and calls neither block. Otherwise exactly one block runs, once,
+    // on the main thread.
+    void requestJSONDataWithPath(const std::string& path, const std::optional<platform::Value::Dictionary>& parameters,
+                                 int method, SuccessBlock successBlock, FailBlock failBlock);
+
+    // Replaces the reachability handler of every earlier caller: status 0 runs
+    // `notReachable`, any other status `reachable`.
+    void networkStatusWithnetworkStatusNotReachable(std::function<void()> notReachable,
+                                                    std::function<void()> reachable);
+
+private:
+    PVNet() = default;
+};

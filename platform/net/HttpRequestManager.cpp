@@ -1,0 +1,141 @@
+#include "platform/net/HttpRequestManager.h"
+
+#include <sys/utsname.h>
+
+#include <cstdio>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Locale.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Url.h"
+#include "platform/net/QueryEncoding.h"
+#include "platform/net/UrlError.h"
+
+namespace platform {
+namespace {
+
+std::string asciiOnly(std::string text) {
+    std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return text;
+}
+
+bool encodesParametersInQuery(const std::string& method) { return method == "GET" || method == "HEAD" || method == "DELETE"; }
+
+} // namespace
+
+HttpRequestManager::HttpRequestManager(double screenScale) {
+    m_defaultFields.setValueForHTTPHeaderField(acceptLanguage(Locale::preferredLanguages()), "Accept-Language");
+    m_defaultFields.setValueForHTTPHeaderField(userAgent(screenScale), "User-Agent");
+}
+
+void HttpRequestManager::setValueForHTTPHeaderField(std::optional<std::string> value, const std::string& name) {
+    m_defaultFields.setValueForHTTPHeaderField(std::move(value), name);
+}
+
+std::optional<std::string> HttpRequestManager::valueForHTTPHeaderField(const std::string& name) const {
+    return m_defaultFields.valueForHTTPHeaderField(name);
+}
+
+std::variant<UrlRequest, Error> HttpRequestManager::requestWithMethod(const std::string& method,
+                                                                      const std::string& address,
+                                                                      const Parameters& parameters) const {
+    std::string target = address;
+    std::string query = parameters ? QueryEncoding::queryString(*parameters) : std::string();
+    bool inQuery = encodesParametersInQuery(method);
+    if (inQuery && !query.empty()) {
+        auto parsed = Url::fromString(address);
+        target += (parsed && parsed->query() ? "&" : "?") + query;
+    }
+    auto url = Url::fromString(target);
+    if (!url) return urlError(UrlErrorCode::badUrl);
+
+    UrlRequest request(std::move(url));
+    request.setHttpMethod(method);
+    for (const auto& [name, value] : m_defaultFields.allHTTPHeaderFields()) {
+        request.setValueForHTTPHeaderField(value, name);
+    }
+    if (!inQuery) {
+        request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
+        request.setHttpBody(Bytes(query.begin(), query.end()));
+    }
+    return request;
+}
+
+std::optional<Error> HttpRequestManager::validate(const HttpResponse& response) const {
+    if (response.statusCode() < 200 || response.statusCode() > 299) {
+        return Error(ErrorDomain::url, UrlErrorCode::badServerResponse,
+                     "Request failed: status " + std::to_string(response.statusCode()));
+    }
+    if (!response.body().empty()) {
+        auto type = response.mimeType();
+        if (!type || !m_acceptableContentTypes.contains(*type)) {
+            return Error(ErrorDomain::url, UrlErrorCode::cannotDecodeContentData,
+                         "Request failed: unacceptable content-type: " + type.value_or("(none)"));
+        }
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<HttpTask> HttpRequestManager::GET(const std::string& address, const Parameters& parameters,
+                                                  Success success, Failure failure) const {
+    return send("GET", address, parameters, std::move(success), std::move(failure));
+}
+
+std::shared_ptr<HttpTask> HttpRequestManager::POST(const std::string& address, const Parameters& parameters,
+                                                   Success success, Failure failure) const {
+    return send("POST", address, parameters, std::move(success), std::move(failure));
+}
+
+std::shared_ptr<HttpTask> HttpRequestManager::send(const std::string& method, const std::string& address,
+                                                   const Parameters& parameters, Success success,
+                                                   Failure failure) const {
+    auto built = requestWithMethod(method, address, parameters);
+    if (auto* error = std::get_if<Error>(&built)) {
+        // Failures arrive as replies do: later, on the main run loop.
+        RunLoop::main().post([failure = std::move(failure), error = *error] {
+            if (failure) failure(error);
+        });
+        return nullptr;
+    }
+    // The judging copies what it needs: the reply may outlive this manager.
+    auto judge = std::make_shared<HttpRequestManager>(*this);
+    return m_client.send(std::get<UrlRequest>(built), [judge, success = std::move(success),
+                                                       failure = std::move(failure)](HttpResult result) {
+        if (auto* error = std::get_if<Error>(&result)) {
+            if (failure) failure(*error);
+            return;
+        }
+        const auto& response = std::get<HttpResponse>(result);
+        if (auto refusal = judge->validate(response)) {
+            if (failure) failure(*refusal);
+        } else if (success) {
+            success(response.body());
+        }
+    });
+}
+
+std::string HttpRequestManager::acceptLanguage(const std::vector<std::string>& languages) {
+    std::string header;
+    for (size_t i = 0; i < languages.size(); ++i) {
+        double q = 1.0 - 0.1 * static_cast<double>(i);
+        char weight[16];
+        std::snprintf(weight, sizeof weight, "%0.1g", q);
+        if (!header.empty()) header += ", ";
+        header += languages[i] + ";q=" + weight;
+        if (q <= 0.5 + 1e-9) break;
+    }
+    return header;
+}
+
+std::string HttpRequestManager::userAgent(double screenScale) {
+    const auto& bundle = Bundle::main();
+    std::string name = bundle.executableName().value_or(bundle.bundleIdentifier().value_or("parvela"));
+    std::string version = bundle.shortVersionString().value_or(bundle.bundleVersion().value_or(""));
+    struct utsname system {};
+    ::uname(&system);
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%0.2f", screenScale);
+    return asciiOnly(name + "/" + version + " (" + system.machine + "; iOS " + system.release + "; Scale/" + scale + ")");
+}
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/UrlRequest.h"
+#include "platform/foundation/Value.h"
+#include "platform/net/HttpClient.h"
+
+namespace platform {
+
+// Sends parameter requests to whole addresses and judges the replies: the request side
+// encodes parameters (a query for GET, a form body for POST) and adds the default header
+// fields; the reply side accepts a status of 200 to 299 and, for a non-empty body, one of
+// the acceptable content types. Completions run on the main run loop.
+class HttpRequestManager {
+public:
+    using Success = std::function<void(const Bytes& body)>;
+    using Failure = std::function<void(const Error& error)>;
+    using Parameters = std::optional<Value::Dictionary>;
+
+    // Default fields: "Accept-Language" from the user's languages and "User-Agent" for
+    // this application at the given screen scale.
+    explicit HttpRequestManager(double screenScale = 1.0);
+
+    // Header fields every request carries; no value removes one.
+    void setValueForHTTPHeaderField(std::optional<std::string> value, const std::string& name);
+    std::optional<std::string> valueForHTTPHeaderField(const std::string& name) const;
+
+    const std::set<std::string>& acceptableContentTypes() const { return m_acceptableContentTypes; }
+    void setAcceptableContentTypes(std::set<std::string> types) { m_acceptableContentTypes = std::move(types); }
+
+    // The request that would be sent; a bad URL (-1000) when the address is none.
+    std::variant<UrlRequest, Error> requestWithMethod(const std::string& method, const std::string& address,
+                                                      const Parameters& parameters) const;
+    // Why a reply is refused, or nullopt when it is accepted.
+    std::optional<Error> validate(const HttpResponse& response) const;
+
+    std::shared_ptr<HttpTask> GET(const std::string& address, const Parameters& parameters, Success success,
+                                  Failure failure) const;
+    std::shared_ptr<HttpTask> POST(const std::string& address, const Parameters& parameters, Success success,
+                                   Failure failure) const;
+
+    // "en;q=1, fr;q=0.9, ...": q falls by 0.1 per position and the list ends after the
+    // first entry at 0.5 or below.
+    static std::string acceptLanguage(const std::vector<std::string>& languages);
+    // "<executable>/<version> (<model>; iOS <system version>; Scale/<scale>)" in ASCII.
+    static std::string userAgent(double screenScale);
+
+private:
+    std::shared_ptr<HttpTask> send(const std::string& method, const std::string& address,
+                                   const Parameters& parameters, Success success, Failure failure) const;
+
+    HttpClient m_client;
+    UrlRequest m_defaultFields; // carries the default header fields only
+    std::set<std::string> m_acceptableContentTypes{"application/json", "text/json", "text/javascript"};
+};
+
+} // namespace platform

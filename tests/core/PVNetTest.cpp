@@ -1,0 +1,205 @@
+#include "core/PVNet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "core/PVLogin.h"
+#include "core/Settings.h"
+#include "core/categories/MutableURLRequestHTTPMethod.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/ControlledReachabilitySource.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TestEnvironment.h"
+
+using parvela::test::LoopbackServer;
+using platform::Bytes;
+using platform::Value;
+
+namespace {
+
+void apiRoutes(httplib::Server& server) {
+    auto reply = [](const char* body, const char* type, int status = 200) {
+        return [=](const httplib::Request&, httplib::Response& response) {
+            response.status = status;
+            response.set_content(body, type);
+        };
+    };
+    server.Get("/users/info.json", reply(R"({"id":7})", "application/json"));
+    server.Get("/apps/ios/check_version", reply("{}", "text/javascript"));
+    server.Post("/devices/ios", reply("", "text/plain"));
+    server.Get("/empty", reply("", "text/plain"));
+    server.Get("/plain", reply("hello", "text/plain"));
+    server.Get("/page", reply("<p>not json</p>", "text/html; charset=utf-8"));
+    server.Get("/broken", reply(R"({"error":1})", "application/json", 500));
+    server.Get("/a b", reply("{}", "application/json"));
+}
+
+// What one request ended in.
+struct Outcome {
+    std::optional<Bytes> body;
+    std::optional<platform::Error> error;
+    int calls = 0;
+};
+
+Outcome send(const std::string& address, std::optional<Value::Dictionary> parameters, int method) {
+    Outcome outcome;
+    PVNet::shareNetWork().requestJSONDataWithPath(
+        address, parameters, method,
+        [&](const Bytes& body) {
+            outcome.body = body;
+            ++outcome.calls;
+        },
+        [&](const platform::Error& error) {
+            outcome.error = error;
+            ++outcome.calls;
+        });
+    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return outcome.calls > 0; }));
+    platform::RunLoop::main().runDue();
+    return outcome;
+}
+
+class PVNetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Keychain::current().setText("tok123", PVKeychainService(), PVLogin::tokenAccount);
+    }
+    LoopbackServer server{apiRoutes};
+};
+
+} // namespace
+
+TEST_F(PVNetTest, GetWithoutParametersGoesUnchangedWithTheHeaderFields) {
+    platform::Log::Capture log;
+    auto outcome = send(server.url("/users/info.json"), std::nullopt, PVNet::methodGET);
+    ASSERT_TRUE(outcome.body);
+    EXPECT_EQ(std::string(outcome.body->begin(), outcome.body->end()), R"({"id":7})");
+    auto received = server.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "GET");
+    EXPECT_EQ(received[0].target, "/users/info.json");
+    EXPECT_EQ(received[0].headers.find("Authorization")->second, "Bearer tok123");
+    EXPECT_NE(received[0].headers.find("Accept-Language"), received[0].headers.end());
+    EXPECT_NE(received[0].headers.find("User-Agent")->second.find("/1.0 ("), std::string::npos);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "requestJSONDataWithPath : 请求的URL：" + server.url("/users/info.json") + ",参数：(null)");
+    EXPECT_FALSE(log.contains("tok123"));
+}
+
+TEST_F(PVNetTest, GetParametersAreSortedEscapedAndJoinedToAnExistingQuery) {
+    send(server.url("/apps/ios/check_version?x=1"), Value::Dictionary{{"version", "1.0"}, {"a b", "c&d"}, {"n", 2}},
+         PVNet::methodGET);
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(server.received()[0].target, "/apps/ios/check_version?x=1&a%20b=c%26d&n=2&version=1.0");
+}
+
+TEST_F(PVNetTest, PostSendsAFormBodyAndIsNotLogged) {
+    platform::Log::Capture log;
+    send(server.url("/devices/ios"), Value::Dictionary{{"user_id", ""}, {"token", "0a1b2c3d 4e5f6071"}},
+         PVNet::methodPOST);
+    send(server.url("/devices/ios"), std::nullopt, PVNet::methodPOST);
+    auto received = server.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_EQ(received[0].body, "token=0a1b2c3d%204e5f6071&user_id=");
+    EXPECT_EQ(received[0].headers.find("Content-Type")->second, "application/x-www-form-urlencoded");
+    EXPECT_EQ(received[1].body, "");
+    EXPECT_EQ(received[1].headers.find("Content-Type")->second, "application/x-www-form-urlencoded");
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(PVNetTest, RepliesAreJudgedByStatusAndContentType) {
+    struct Case {
+        const char* path;
+        std::optional<std::string> body;
+        long errorCode;
+    };
+    const Case cases[] = {
+        {"/empty", "", 0},
+        {"/page", "<p>not json</p>", 0},
+        {"/plain", std::nullopt, -1016},
+        {"/broken", std::nullopt, -1011},
+        {"/missing", std::nullopt, -1011},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto outcome = send(server.url(c.path), std::nullopt, PVNet::methodGET);
+        EXPECT_EQ(outcome.calls, 1);
+        if (c.body) {
+            ASSERT_TRUE(outcome.body);
+            EXPECT_EQ(std::string(outcome.body->begin(), outcome.body->end()), *c.body);
+        } else {
+            ASSERT_TRUE(outcome.error);
+            EXPECT_EQ(outcome.error->code, c.errorCode);
+        }
+    }
+}
+
+TEST_F(PVNetTest, AnUnknownMethodSendsNothingLogsNothingAndCallsNeitherBlock) {
+    platform::Log::Capture log;
+    bool called = false;
+    PVNet::shareNetWork().requestJSONDataWithPath(
+        server.url("/users/info.json"), std::nullopt, 2, [&](const Bytes&) { called = true; },
+        [&](const platform::Error&) { called = true; });
+    send(server.url("/empty"), std::nullopt, PVNet::methodGET);
+    EXPECT_FALSE(called);
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(server.received()[0].target, "/empty");
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(PVNetTest, BlanksInTheAddressAreEscapedAndWithoutATokenNoAuthorizationIsSent) {
+    platform::Keychain::install(std::make_shared<platform::InMemoryKeychain>());
+    auto outcome = send(server.url("/a b"), std::nullopt, PVNet::methodGET);
+    EXPECT_TRUE(outcome.body);
+    ASSERT_EQ(server.received().size(), 1u);
+    EXPECT_EQ(server.received()[0].target, "/a%20b");
+    EXPECT_EQ(server.received()[0].headers.count("Authorization"), 0u);
+}
+
+TEST(PVNetReachability, TheNewestSplitAloneRunsAtEveryReportAndRequest) {
+    auto& loop = platform::RunLoop::main();
+    std::string seen;
+    PVNet::shareNetWork().networkStatusWithnetworkStatusNotReachable([&] { seen += "1-off "; }, [&] { seen += "1-on "; });
+    PVNet::shareNetWork().networkStatusWithnetworkStatusNotReachable([&] { seen += "2-off "; }, [&] { seen += "2-on "; });
+    loop.runUntil([&] { return !seen.empty(); });
+    loop.runDue();
+    EXPECT_EQ(seen, "2-on ");
+
+    seen.clear();
+    parvela::test::reachability().setStatus(platform::ReachabilityStatus::NotReachable);
+    loop.runUntil([&] { return !seen.empty(); });
+    EXPECT_EQ(seen, "2-off ");
+
+    // Every request restarts the monitor, which reports the current status again.
+    seen.clear();
+    PVNet::shareNetWork().manager();
+    loop.runUntil([&] { return !seen.empty(); });
+    EXPECT_EQ(seen, "2-off ");
+}
+
+TEST(MutableURLRequestHTTPMethod, ResentRequestKeepsOnlyAPostsMethodAndBody) {
+    struct Case {
+        const char* method;
+        const char* expectedMethod;
+        bool keepsBody;
+    };
+    for (const Case& c : {Case{"POST", "POST", true}, Case{"GET", "GET", false}, Case{"post", "GET", false}}) {
+        SCOPED_TRACE(c.method);
+        auto old = platform::UrlRequest::withString("https://s/logout");
+        old.setHttpMethod(c.method);
+        old.setHttpBody(Bytes{'a', '=', '1'});
+        old.setValueForHTTPHeaderField("x", "X-Old");
+        std::optional<platform::UrlRequest> resent;
+        MutableURLRequestHTTPMethod::HTTPPOSTMethodWithRequest(old, "https://s/users/sign_out",
+                                                               [&](platform::UrlRequest r) { resent = r; });
+        ASSERT_TRUE(resent);
+        EXPECT_EQ(resent->absoluteString(), "https://s/users/sign_out");
+        EXPECT_EQ(resent->httpMethod(), c.expectedMethod);
+        EXPECT_EQ(resent->httpBody().empty(), !c.keepsBody);
+        EXPECT_TRUE(resent->allHTTPHeaderFields().empty());
+    }
+}
