@@ -18,7 +18,15 @@ bool UIWebView::decidePolicy(const NavigationAction& action) {
         return true;
     }
     auto held = delegate();
-    return held ? held->shouldStartLoadWithRequest(*this, action.request, action.navigationType) : true;
+    if (!held) return true;
+    // The delegate may let go of this view while it decides: the view's state is only
+    // touched again when the view is still alive.
+    std::weak_ptr<View> self = weak_from_this();
+    bool ownedByPointer = !self.expired();
+    m_actionBeingDecided = &action;
+    bool allowed = held->shouldStartLoadWithRequest(*this, action.request, action.navigationType);
+    if (!ownedByPointer || !self.expired()) m_actionBeingDecided = nullptr;
+    return allowed;
 }
 
 void UIWebView::createWindow(const NavigationAction& action) {

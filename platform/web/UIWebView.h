@@ -37,6 +37,10 @@ public:
     // "" when the script threw or gave nothing).
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
 
+    // While the delegate is asked whether to load a request: the whole action (its frame,
+    // which the request alone does not tell). None at other times.
+    const NavigationAction* actionBeingDecided() const { return m_actionBeingDecided; }
+
     bool scalesPageToFit() const { return m_scalesPageToFit; }
     void setScalesPageToFit(bool scales) { m_scalesPageToFit = scales; }
 
@@ -54,6 +58,7 @@ private:
 
     std::weak_ptr<UIWebViewDelegate> m_delegate;
     bool m_scalesPageToFit = false;
+    const NavigationAction* m_actionBeingDecided = nullptr;
     // A new-window request the delegate already allowed, loading here without a second question.
     std::optional<std::string> m_allowedNewWindowAddress;
 };

@@ -1,0 +1,20 @@
+#include "platform/ui/Screen.h"
+
+namespace platform {
+
+Screen& Screen::main() {
+    static Screen screen;
+    return screen;
+}
+
+Screen::Screen() { reset(); }
+
+void Screen::configure(Size pointSize, double scale, std::optional<Size> modePixelSize) {
+    m_size = pointSize;
+    m_scale = scale;
+    m_modeSize = modePixelSize;
+}
+
+void Screen::reset() { configure({375, 667}, 2); }
+
+} // namespace platform

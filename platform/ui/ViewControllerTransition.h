@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/foundation/RunLoop.h"
+
+namespace platform {
+class ViewController;
+}
+
+namespace platform::detail {
+
+// One change of the controller on screen (push, pop, tab selection, presentation,
+// dismissal): the will-calls at its start, the views moved, and at its end the did-calls
+// and the completion. Animated, the end comes after `duration` on the run loop's clock;
+// otherwise everything happens inside run().
+//
+// A new transition first finishes any that is still running, so the lifecycle calls of
+// two changes never interleave.
+class ViewControllerTransition : public std::enable_shared_from_this<ViewControllerTransition> {
+public:
+    static constexpr double duration = 0.35;
+
+    // Navigation and tab changes end the old screen first; a full-screen presentation or
+    // dismissal lets the new screen appear before the covered one is done.
+    enum class DidOrder { DisappearingFirst, AppearingFirst };
+
+    struct Steps {
+        std::shared_ptr<ViewController> disappearing; // may be null
+        std::shared_ptr<ViewController> appearing; // may be null
+        bool animated = false;
+        // Whether the two controllers hear appearance calls (their container is on screen).
+        bool notifiesAppearance = false;
+        DidOrder didOrder = DidOrder::DisappearingFirst;
+        // Sets the views' end state; run inside an animation block when animated.
+        std::function<void()> moveViews;
+        // Before the did-calls: takes away the views that are gone.
+        std::function<void()> removeViews;
+        // After the did-calls.
+        std::function<void()> completion;
+    };
+
+    static void run(Steps steps);
+    // Ends every running transition at once (its views jump to their end state).
+    static void finishRunning();
+
+    explicit ViewControllerTransition(Steps steps) : m_steps(std::move(steps)) {}
+
+private:
+    void start();
+    void finish();
+
+    Steps m_steps;
+    RunLoop::TimerId m_timer = 0;
+    bool m_finished = false;
+};
+
+} // namespace platform::detail

@@ -1,0 +1,25 @@
+#include "web/NVWebView.h"
+
+#include "platform/foundation/Log.h"
+
+void NVWebView::setDelegateViews(const std::shared_ptr<platform::WebViewDelegateObject>& object) {
+    setDelegate(std::dynamic_pointer_cast<platform::UIWebViewDelegate>(object));
+}
+
+void NVWebView::loadRequestFromString(const std::optional<std::string>& text) {
+    UIWebView::loadRequest(platform::UrlRequest::withString(text.value_or("")));
+}
+
+std::optional<platform::Url> NVWebView::URL() const {
+    std::optional<platform::UrlRequest> current = UIWebView::request();
+    return current ? current->url() : std::nullopt;
+}
+
+void NVWebView::evaluateJavaScript(const std::string& script, EvaluateJavaScriptCompletion completion) {
+    std::string reply = UIWebView::stringByEvaluatingJavaScriptFromString(platform::Log::format("JSON.stringify(%@)", {script}));
+    if (!completion) return;
+    std::optional<platform::Value> parsed = platform::Value::fromJson(reply);
+    // Only a top-level object or array counts as a result.
+    if (parsed && !parsed->isDictionary() && !parsed->isArray()) parsed.reset();
+    completion(std::move(parsed), std::nullopt);
+}
