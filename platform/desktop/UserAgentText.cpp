@@ -59,10 +59,8 @@ public:
         return false;
     }
 
-    bool blanks() {
-        std::size_t start = m_at;
+    void blanks() {
         while (!atEnd() && isBlank(next())) ++m_at;
-        return m_at > start;
     }
 
 private:
@@ -76,14 +74,11 @@ bool isValid(std::string_view text) {
     Reader reader(text);
     if (!reader.product()) return false;
     while (!reader.atEnd()) {
-        bool blank = reader.blanks();
+        // WebKitGTK takes blanks between the parts as optional: two products are apart
+        // anyway, since a product's token ends only at a character that is no token's.
+        reader.blanks();
         if (reader.atEnd()) return false;
-        // WebKitGTK lets a comment follow without a blank; two products need one.
-        if (reader.next() == '(') {
-            if (!reader.comment()) return false;
-        } else if (!blank || !reader.product()) {
-            return false;
-        }
+        if (!(reader.next() == '(' ? reader.comment() : reader.product())) return false;
     }
     return true;
 }

@@ -8,8 +8,8 @@ namespace platform::UserAgentText {
 
 // Whether WebKitGTK takes `text` as a user agent: a User-Agent value as HTTP writes it, a
 // product ("name" or "name/version", each a token) followed by products and comments in
-// parentheses, with blanks between products and no blank at either end. WebKitGTK
-// refuses any other text with a critical warning and keeps the agent it had.
+// parentheses, with no blank at either end. WebKitGTK refuses any other text with a
+// critical warning and keeps the agent it had.
 bool isValid(std::string_view text);
 
 // The text to give WebKitGTK for the wanted user agent: the wanted text itself when

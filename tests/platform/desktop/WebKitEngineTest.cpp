@@ -111,8 +111,8 @@ TEST_F(WebKitEngineTest, LoadIsDecidedStartedCommittedAndFinishedWithRisingProgr
     EXPECT_EQ(client.decided[0].request.valueForHTTPHeaderField("X-Asked"), "yes") << "the loaded request itself";
     EXPECT_EQ(client.started[0].id, client.finished[0].id);
     EXPECT_EQ(client.finished[0].request.absoluteString(), url("/article"));
-    ASSERT_EQ(received("/article").size(), 1u);
-    EXPECT_EQ(received("/article")[0].headers.find("X-Asked")->second, "yes");
+    EXPECT_EQ(received("/article").size(), 1u);
+    EXPECT_EQ(receivedHeader("/article", "X-Asked"), "yes");
 
     ASSERT_FALSE(client.progress.empty());
     EXPECT_TRUE(std::is_sorted(client.progress.begin(), client.progress.end()));

@@ -61,6 +61,14 @@ std::vector<ReceivedRequest> WebKitSiteTest::received(const std::string& path) c
     return matching;
 }
 
+std::optional<std::string> WebKitSiteTest::receivedHeader(const std::string& path, const std::string& name) const {
+    std::vector<ReceivedRequest> requests = received(path);
+    if (requests.empty()) return std::nullopt;
+    auto field = requests.front().headers.find(name);
+    if (field == requests.front().headers.end()) return std::nullopt;
+    return field->second;
+}
+
 void WebKitSiteTest::releaseHeldPage() {
     {
         std::lock_guard lock(m_heldMutex);

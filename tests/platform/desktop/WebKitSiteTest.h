@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "tests/platform/desktop/DesktopTest.h"
@@ -29,6 +30,8 @@ protected:
     std::string url(const std::string& path) const { return m_server.url(path); }
     // The requests the server received for the path, in order.
     std::vector<ReceivedRequest> received(const std::string& path) const;
+    // A header field of the first request received for the path; none without either.
+    std::optional<std::string> receivedHeader(const std::string& path, const std::string& name) const;
     void releaseHeldPage();
 
 private:
