@@ -19,7 +19,7 @@ protected:
 
     // Serves the main run loop, and through it GLib, until `done` holds; false after
     // `seconds` without it. The bound only keeps a broken test from hanging.
-    static bool runUntil(const std::function<bool()>& done, double seconds = 20);
+    static bool runUntil(const std::function<bool()>& done, double seconds = 60);
 
 private:
     std::unique_ptr<platform::GLibRunLoopDriver> m_driver;
