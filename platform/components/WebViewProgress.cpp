@@ -47,10 +47,10 @@ bool WebViewProgress::shouldStartLoadWithRequest(UIWebView& webView, const UrlRe
     std::optional<Url> shown = webView.engine().url();
     bool isFragmentJump = request.url()->fragment() && shown &&
                           withoutFragment(address) == withoutFragment(shown->absoluteString());
-    if (!isFragmentJump) {
-        m_currentAddress = address;
-        reset();
-    }
+    // A fragment jump loads nothing; a redirect goes on with the same load.
+    if (isFragmentJump) return allowed;
+    m_currentAddress = address;
+    if (!(action && action->isRedirect)) reset();
     return allowed;
 }
 

@@ -8,6 +8,7 @@ const char* descriptionOf(long code) {
     case UrlErrorCode::cancelled: return "cancelled";
     case UrlErrorCode::badUrl: return "bad URL";
     case UrlErrorCode::timedOut: return "The request timed out.";
+    case UrlErrorCode::unsupportedUrl: return "unsupported URL";
     case UrlErrorCode::cannotFindHost: return "A server with the specified hostname could not be found.";
     case UrlErrorCode::cannotConnectToHost: return "Could not connect to the server.";
     case UrlErrorCode::networkConnectionLost: return "The network connection was lost.";

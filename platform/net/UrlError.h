@@ -10,6 +10,7 @@ inline constexpr long unknown = -1;
 inline constexpr long cancelled = -999;
 inline constexpr long badUrl = -1000;
 inline constexpr long timedOut = -1001;
+inline constexpr long unsupportedUrl = -1002;
 inline constexpr long cannotFindHost = -1003;
 inline constexpr long cannotConnectToHost = -1004;
 inline constexpr long networkConnectionLost = -1005;

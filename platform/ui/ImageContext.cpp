@@ -41,18 +41,29 @@ void ImageContext::fillRect(const Rect& rect, const Color& color) {
 }
 
 void ImageContext::drawImage(const Image& image, const Rect& rect, double alpha) {
+    paintImage(m_cairo, image, rect, alpha);
+}
+
+void paintImage(cairo_t* cairo, const Image& image, const Rect& rect, double alpha, const std::optional<Color>& tint) {
     if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0 || rect.isEmpty()) return;
-    cairo_save(m_cairo);
-    cairo_rectangle(m_cairo, rect.x(), rect.y(), rect.width(), rect.height());
-    cairo_clip(m_cairo);
-    cairo_translate(m_cairo, rect.x(), rect.y());
-    cairo_scale(m_cairo, rect.width() / image.pixelWidth(), rect.height() / image.pixelHeight());
-    cairo_set_source_surface(m_cairo, image.surface(), 0, 0);
+    cairo_save(cairo);
+    cairo_rectangle(cairo, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_clip(cairo);
+    cairo_translate(cairo, rect.x(), rect.y());
+    cairo_scale(cairo, rect.width() / image.pixelWidth(), rect.height() / image.pixelHeight());
+    cairo_pattern_t* pixels = cairo_pattern_create_for_surface(image.surface());
     // Edge pixels repeat outwards so that a scaled image has no faded border.
-    cairo_pattern_set_extend(cairo_get_source(m_cairo), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(m_cairo), CAIRO_FILTER_GOOD);
-    cairo_paint_with_alpha(m_cairo, alpha);
-    cairo_restore(m_cairo);
+    cairo_pattern_set_extend(pixels, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pixels, CAIRO_FILTER_GOOD);
+    if (tint) {
+        cairo_set_source_rgba(cairo, tint->r, tint->g, tint->b, tint->a * alpha);
+        cairo_mask(cairo, pixels);
+    } else {
+        cairo_set_source(cairo, pixels);
+        cairo_paint_with_alpha(cairo, alpha);
+    }
+    cairo_pattern_destroy(pixels);
+    cairo_restore(cairo);
 }
 
 std::shared_ptr<Image> ImageContext::image() const {

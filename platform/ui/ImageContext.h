@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
@@ -41,5 +42,10 @@ private:
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cairo = nullptr;
 };
+
+// The whole image stretched into `rect` of a Cairo context whose user space is points, at
+// `alpha`. With a tint, only the image's shape shows, painted in the tint.
+void paintImage(cairo_t* cairo, const Image& image, const Rect& rect, double alpha = 1,
+                const std::optional<Color>& tint = std::nullopt);
 
 } // namespace platform

@@ -36,15 +36,19 @@ AttributedString Label::displayedText(const Font& font) const {
     return AttributedString(m_text.value_or(""), {font, m_textColor, ParagraphStyle{0, m_alignment, m_lineBreakMode}});
 }
 
-Size Label::measure(const Font& font, std::optional<double> width) const {
+std::unique_ptr<TextLayout> Label::layout(const Font& font, std::optional<double> width) const {
     TextLayout::Options options;
     options.font = font;
     options.alignment = m_alignment;
     options.lineBreakMode = m_lineBreakMode;
     options.width = width;
     options.numberOfLines = m_numberOfLines;
-    return TextLayout(displayedText(font), options).size();
+    return std::make_unique<TextLayout>(displayedText(font), options);
 }
+
+Size Label::measure(const Font& font, std::optional<double> width) const { return layout(font, width)->size(); }
+
+std::unique_ptr<TextLayout> Label::textLayout() const { return layout(displayedFont(), bounds().width()); }
 
 Font Label::displayedFont() const {
     if (!m_adjustsFontSize || m_numberOfLines != 1 || !m_text || m_attributedText) return m_font;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "platform/ui/View.h"
 
 namespace platform {
+
+class TextLayout;
 
 // A view of read-only text: plain text in one font and colour, or attributed text.
 // Labels take no touches by default.
@@ -44,12 +47,15 @@ public:
     Font displayedFont() const;
     // Where the text is drawn: vertically centred in the bounds, aligned horizontally.
     Rect textRect() const;
+    // The text as drawn in textRect(): in the displayed font, within the bounds' width.
+    std::unique_ptr<TextLayout> textLayout() const;
     // The text's size in a width of `size.width` (one line: its natural width).
     Size sizeThatFits(Size size) const override;
     Size intrinsicContentSize() const { return sizeThatFits({0, 0}); }
 
 private:
     AttributedString displayedText(const Font& font) const;
+    std::unique_ptr<TextLayout> layout(const Font& font, std::optional<double> width) const;
     Size measure(const Font& font, std::optional<double> width) const;
 
     std::optional<std::string> m_text;

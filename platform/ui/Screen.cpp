@@ -1,5 +1,7 @@
 #include "platform/ui/Screen.h"
 
+#include "platform/ui/ImageContext.h"
+
 namespace platform {
 
 Screen& Screen::main() {
@@ -13,6 +15,8 @@ void Screen::configure(Size pointSize, double scale, std::optional<Size> modePix
     m_size = pointSize;
     m_scale = scale;
     m_modeSize = modePixelSize;
+    // Bitmap contexts drawn "at the screen's scale" follow it.
+    ImageContext::setMainScreenScale(scale);
 }
 
 void Screen::reset() { configure({375, 667}, 2); }

@@ -38,7 +38,12 @@ void TabBarButton::refresh(const Color& selectedTint, const Color& unselectedTin
     Color tint = selected ? selectedTint : unselectedTint;
     TextAttributes attributes = m_item->titleTextAttributesForState(state).value_or(TextAttributes{});
 
-    m_imageView->setImage(selected ? m_item->selectedImage() : m_item->image());
+    // A bar draws its items' images in the tint, unless an image asks to keep its colours.
+    auto image = selected ? m_item->selectedImage() : m_item->image();
+    if (image && image->renderingMode() == ImageRenderingMode::Automatic) {
+        image = image->withRenderingMode(ImageRenderingMode::AlwaysTemplate);
+    }
+    m_imageView->setImage(image);
     m_imageView->setTintColor(tint);
     m_titleLabel->setText(m_item->title());
     m_titleLabel->setFont(attributes.font.value_or(Font::systemFont(titleFontSize)));

@@ -97,21 +97,9 @@ void TabBarController::showSelection(const std::shared_ptr<ViewController>& prev
     m_tabBar->setSelectedItem(selected ? selected->tabBarItem().shared_from_this() : nullptr);
     updateTabBarVisibility();
     if (!isViewLoaded() || previous == selected) return;
-    std::shared_ptr<View> previousView = previous && previous->isViewLoaded() ? previous->view() : nullptr;
     if (selected) insertChildView(*selected, m_tabBar.get());
-    ViewControllerTransition::run({
-        .disappearing = previous,
-        .appearing = selected,
-        .animated = false,
-        .notifiesAppearance = appearanceState() == AppearanceState::Appeared,
-        .didOrder = ViewControllerTransition::DidOrder::DisappearingFirst,
-        .moveViews = {},
-        .removeViews =
-            [previousView]() {
-                if (previousView) previousView->removeFromSuperview();
-            },
-        .completion = {},
-    });
+    ViewControllerTransition::replaceWithoutMotion(previous, selected,
+                                                   appearanceState() == AppearanceState::Appeared);
 }
 
 } // namespace platform

@@ -88,7 +88,7 @@ void ViewController::removeFromParentViewController() {
     ViewController* parent = m_parent;
     if (!parent) return;
     m_parent = nullptr;
-    auto keepAlive = shared_from_this(); // the parent's reference may be the last
+    auto keepAlive = weak_from_this().lock(); // the parent's reference may be the last
     std::erase_if(parent->m_children, [this](const auto& child) { return child.get() == this; });
 }
 

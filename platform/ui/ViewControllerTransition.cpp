@@ -24,6 +24,26 @@ void ViewControllerTransition::run(Steps steps) {
     transition->start();
 }
 
+void ViewControllerTransition::replaceWithoutMotion(std::shared_ptr<ViewController> disappearing,
+                                                    std::shared_ptr<ViewController> appearing,
+                                                    bool notifiesAppearance) {
+    std::shared_ptr<View> goingView =
+        disappearing && disappearing->isViewLoaded() ? disappearing->view() : nullptr;
+    run({
+        .disappearing = std::move(disappearing),
+        .appearing = std::move(appearing),
+        .animated = false,
+        .notifiesAppearance = notifiesAppearance,
+        .didOrder = DidOrder::DisappearingFirst,
+        .moveViews = {},
+        .removeViews =
+            [goingView]() {
+                if (goingView) goingView->removeFromSuperview();
+            },
+        .completion = {},
+    });
+}
+
 void ViewControllerTransition::finishRunning() {
     auto running = std::move(runningTransitions());
     runningTransitions().clear();

@@ -42,6 +42,10 @@ public:
     };
 
     static void run(Steps steps);
+    // A change without motion (tabs, a window's root): the disappearing controller's view
+    // leaves its superview before the did-calls.
+    static void replaceWithoutMotion(std::shared_ptr<ViewController> disappearing,
+                                     std::shared_ptr<ViewController> appearing, bool notifiesAppearance);
     // Ends every running transition at once (its views jump to their end state).
     static void finishRunning();
 

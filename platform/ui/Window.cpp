@@ -23,26 +23,20 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (controller == m_rootViewController) return;
     auto previous = std::move(m_rootViewController);
     m_rootViewController = std::move(controller);
-    std::shared_ptr<View> previousView = previous && previous->isViewLoaded() ? previous->view() : nullptr;
-    if (m_rootViewController) {
-        const auto& view = m_rootViewController->view();
-        view->setFrame(bounds());
-        view->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-        insertSubview(view, 0);
-    }
-    ViewControllerTransition::run({
-        .disappearing = previous,
-        .appearing = m_rootViewController,
-        .animated = false,
-        .notifiesAppearance = isVisible(),
-        .didOrder = ViewControllerTransition::DidOrder::DisappearingFirst,
-        .moveViews = {},
-        .removeViews =
-            [previousView]() {
-                if (previousView) previousView->removeFromSuperview();
-            },
-        .completion = {},
-    });
+    if (isVisible()) installRootView();
+    ViewControllerTransition::replaceWithoutMotion(std::move(previous), m_rootViewController, isVisible());
+}
+
+// The root's view loads when the window is first shown, so that what start-up sets
+// before (such as the web views' user agent) is in place when the screens load.
+void Window::installRootView() {
+    if (!m_rootViewController) return;
+    const auto& view = m_rootViewController->view();
+    if (view->superview() == this) return;
+    view->setFrame(bounds());
+    view->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    insertSubview(view, 0);
+    layoutIfNeeded();
 }
 
 void Window::makeKeyAndVisible() {
@@ -50,6 +44,7 @@ void Window::makeKeyAndVisible() {
     bool wasVisible = m_visible;
     m_visible = true;
     makeKeyWindow();
+    installRootView();
     if (!wasVisible && m_rootViewController) {
         m_rootViewController->beginAppearanceTransition(true, false);
         m_rootViewController->endAppearanceTransition();

@@ -19,8 +19,8 @@ public:
     ~Window() override;
 
     const std::shared_ptr<ViewController>& rootViewController() const { return m_rootViewController; }
-    // Puts the controller's view in the window (loading it); on a visible window the old
-    // root disappears and the new one appears.
+    // On a visible window the controller's view takes the old root's place (the old root
+    // disappears, the new one appears); otherwise its view waits for makeKeyAndVisible.
     void setRootViewController(std::shared_ptr<ViewController> controller);
 
     void makeKeyAndVisible();
@@ -30,6 +30,8 @@ public:
     bool isVisible() const { return m_visible && !isHidden(); }
 
 private:
+    void installRootView();
+
     std::shared_ptr<ViewController> m_rootViewController;
     bool m_visible = false;
 };

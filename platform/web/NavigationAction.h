@@ -24,6 +24,8 @@ struct NavigationAction {
     UrlRequest request;
     NavigationType navigationType = NavigationType::Other;
     std::optional<FrameInfo> targetFrame = FrameInfo{};
+    // A server redirect of a navigation already started (the same load goes on).
+    bool isRedirect = false;
 
     bool isMainFrame() const { return targetFrame && targetFrame->isMainFrame; }
     bool opensNewWindow() const { return !targetFrame.has_value(); }

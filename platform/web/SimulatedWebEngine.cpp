@@ -145,7 +145,9 @@ void SimulatedWebEngine::respond() {
             failProvisionally(WebErrors::urlError(UrlErrorCode::badUrl));
             return;
         }
-        bool allowed = decidePolicy(mainFrameAction(target, NavigationType::Other));
+        NavigationAction redirect = mainFrameAction(target, NavigationType::Other);
+        redirect.isRedirect = true;
+        bool allowed = decidePolicy(redirect);
         if (!isInProgress(id)) return;
         if (!allowed) {
             failProvisionally(WebErrors::interruptedByPolicyChange());

@@ -28,10 +28,6 @@ public:
     // The main frame's request being loaded, else the one of the page shown; none before
     // the first load.
     std::optional<UrlRequest> request() const { return engine().currentRequest(); }
-    void goBack() { engine().goBack(); }
-    bool canGoBack() const { return engine().canGoBack(); }
-    void reload() { engine().reload(); }
-    void stopLoading() { engine().stopLoading(); }
 
     // Runs the script in the page shown and returns its result as text (String() of it;
     // "" when the script threw or gave nothing).

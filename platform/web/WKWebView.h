@@ -37,10 +37,6 @@ public:
 
     // Virtual so that a kind of web view can see every request loaded into it.
     virtual void loadRequest(const UrlRequest& request);
-    void goBack() { engine().goBack(); }
-    bool canGoBack() const { return engine().canGoBack(); }
-    void reload() { engine().reload(); }
-    void stopLoading() { engine().stopLoading(); }
 
     // The address shown (after redirects and links followed in the page).
     std::optional<Url> URL() const { return engine().url(); }

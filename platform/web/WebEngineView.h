@@ -23,6 +23,11 @@ public:
 
     const std::shared_ptr<ScrollView>& scrollView() const { return m_scrollView; }
     WebEngine& engine() const { return *m_engine; }
+    // What both kinds do alike (see WebEngine).
+    void goBack() { m_engine->goBack(); }
+    bool canGoBack() const { return m_engine->canGoBack(); }
+    void reload() { m_engine->reload(); }
+    void stopLoading() { m_engine->stopLoading(); }
     bool isLoading() const { return m_engine->isLoading(); }
 
     // Tells the engine where the view stands now. Runs by itself when the view moves to

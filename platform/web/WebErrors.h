@@ -1,20 +1,12 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/net/UrlError.h"
 
 namespace platform {
 
-// The failures the engines report, with the platform's domains and codes.
-namespace UrlErrorCode {
-inline constexpr long cancelled = -999;
-inline constexpr long badUrl = -1000;
-inline constexpr long timedOut = -1001;
-inline constexpr long unsupportedUrl = -1002;
-inline constexpr long cannotFindHost = -1003;
-inline constexpr long cannotConnectToHost = -1004;
-inline constexpr long notConnectedToInternet = -1009;
-} // namespace UrlErrorCode
-
+// The failures the engines report besides those of loading (UrlErrorCode in the URL
+// domain), with the platform's domains and codes.
 namespace WebKitErrorCode {
 // A navigation (a redirect) that the owner's decision cancelled after it had started.
 inline constexpr long frameLoadInterruptedByPolicyChange = 102;
@@ -27,8 +19,9 @@ inline constexpr long evaluationLost = 5;
 } // namespace ScriptErrorCode
 
 namespace WebErrors {
+// A navigation superseded by another, or stopped.
 Error cancelled();
-Error urlError(long code);
+using platform::urlError;
 Error interruptedByPolicyChange();
 Error scriptException(const std::string& message);
 Error scriptLost();

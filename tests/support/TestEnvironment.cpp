@@ -15,6 +15,8 @@
 #include "platform/net/ControlledReachabilitySource.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 
 namespace parvela::test {
 namespace {
@@ -40,6 +42,8 @@ class FreshState : public ::testing::EmptyTestEventListener {
         platform::Keychain::install(std::make_shared<platform::InMemoryKeychain>());
         platform::UserDefaults::resetStandard(g_folder / "defaults.plist");
         PVSettings::reset();
+        platform::Application::shared().reset();
+        platform::Screen::main().reset();
         platform::PushClient::install(std::make_shared<platform::LocalPushClient>());
         auto& reachability = platform::ReachabilityMonitor::shared();
         reachability.setStatusHandler({});
@@ -50,6 +54,7 @@ class FreshState : public ::testing::EmptyTestEventListener {
         platform::RunLoop::main().reset(platform::RunLoop::ClockKind::Virtual);
         platform::NotificationCenter::defaultCenter().removeAll();
         platform::AlertView::dismissAll();
+        platform::Application::shared().reset();
         std::error_code ignored;
         std::filesystem::remove_all(g_folder, ignored);
     }

@@ -91,6 +91,15 @@ TEST_F(WebViewProgressTest, RefusedLoadDoesNotRestartTheProgress) {
     EXPECT_EQ(estimator->progress(), 1.0f);
 }
 
+TEST_F(WebViewProgressTest, RedirectGoesOnRisingAndCompletesAtItsTarget) {
+    site->addPage("http://site.test/moved", {.redirectTo = "http://site.test/"});
+    load("http://site.test/moved");
+    settle();
+    EXPECT_EQ(screen->progress.front(), 0.0f);
+    EXPECT_TRUE(onlyRises(screen->progress)) << ::testing::PrintToString(screen->progress);
+    EXPECT_EQ(screen->progress.back(), 1.0f);
+}
+
 TEST_F(WebViewProgressTest, FailedLoadEndsAtOne) {
     load("http://site.test/broken");
     settle();

@@ -182,45 +182,47 @@ TEST_F(ViewControllerTest, AControllerThatPresentsRefusesASecondPresentation) {
     EXPECT_THAT(*events, ElementsAre("C willDeallocate"));
 }
 
-TEST_F(ViewControllerTest, DismissingFromTheBottomClosesTheWholeChainInOneStep) {
-    auto root = recorder("A");
-    auto window = showInWindow(root);
-    auto middle = recorder("B");
-    auto top = recorder("C");
-    root->presentViewController(middle, false);
-    middle->presentViewController(top, false);
-    EXPECT_EQ(top->presentingViewController(), middle.get());
-    std::weak_ptr<ViewController> weakMiddle = middle;
-    std::weak_ptr<ViewController> weakTop = top;
-    middle.reset();
-    top.reset();
-    takeEvents();
+// A in a window presents B, which presents C; the test holds them only weakly.
+class PresentationChainTest : public ControllerTest {
+protected:
+    void SetUp() override {
+        ControllerTest::SetUp();
+        root = recorder("A");
+        window = showInWindow(root);
+        auto presented = recorder("B");
+        auto top = recorder("C");
+        root->presentViewController(presented, false);
+        presented->presentViewController(top, false);
+        middle = presented;
+        topmost = top;
+        takeEvents();
+    }
 
+    std::shared_ptr<RecordingController> root;
+    std::shared_ptr<Window> window;
+    std::weak_ptr<ViewController> middle;
+    std::weak_ptr<ViewController> topmost;
+};
+
+TEST_F(PresentationChainTest, DismissingFromTheBottomClosesTheWholeChainInOneStep) {
+    EXPECT_EQ(topmost.lock()->presentingViewController(), middle.lock().get());
     root->dismissViewControllerAnimated(true);
     RunLoop::main().advance(0.35);
     // The covered middle one leaves without calls.
     EXPECT_THAT(takeEvents(), ElementsAre("C viewWillDisappear animated", "A viewWillAppear animated",
                                           "A viewDidAppear animated", "C viewDidDisappear animated",
                                           "B willDeallocate", "C willDeallocate"));
-    EXPECT_TRUE(weakMiddle.expired());
-    EXPECT_TRUE(weakTop.expired());
+    EXPECT_TRUE(middle.expired());
+    EXPECT_TRUE(topmost.expired());
     EXPECT_EQ(window->subviews().size(), 1u);
 }
 
-TEST_F(ViewControllerTest, DismissingFromTheMiddleClosesOnlyWhatItPresents) {
-    auto root = recorder("A");
-    auto window = showInWindow(root);
-    auto middle = recorder("B");
-    auto top = recorder("C");
-    root->presentViewController(middle, false);
-    middle->presentViewController(top, false);
-    takeEvents();
-
-    middle->dismissViewControllerAnimated(false);
+TEST_F(PresentationChainTest, DismissingFromTheMiddleClosesOnlyWhatItPresents) {
+    middle.lock()->dismissViewControllerAnimated(false);
     EXPECT_THAT(takeEvents(), ElementsAre("C viewWillDisappear", "B viewWillAppear", "B viewDidAppear",
-                                          "C viewDidDisappear"));
-    EXPECT_EQ(root->presentedViewController(), middle);
-    EXPECT_EQ(middle->presentedViewController(), nullptr);
+                                          "C viewDidDisappear", "C willDeallocate"));
+    EXPECT_EQ(root->presentedViewController(), middle.lock());
+    EXPECT_EQ(middle.lock()->presentedViewController(), nullptr);
 }
 
 TEST_F(ViewControllerTest, OffScreenPresentationKeepsTheLinksWithoutAppearanceCalls) {

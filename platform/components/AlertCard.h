@@ -1,0 +1,119 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/components/AlertAction.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+namespace platform {
+
+class AlertOverlay;
+
+// Whether a tap on the dimmed area around a shown card closes it.
+enum class AlertBackgroundTap { Ignored, Dismisses };
+
+// The alert view with actions: a white card with a title, a message and a row (one or two
+// actions) or a stack (three or more) of buttons at its bottom. Shown over a window on a
+// dimmed overlay; a button closes it and then runs its action's handler while the card
+// fades out.
+//
+// Made with std::make_shared. Once shown, the window holds the card until its hide has
+// finished, so a caller need not keep it.
+class AlertCard : public View {
+public:
+    static constexpr double defaultWidth = 280;
+    static constexpr double buttonHeight = 44;
+    static constexpr double defaultButtonSpacing = 6;
+    static constexpr double defaultButtonInset = 15;
+    // The button row's distance from the card's bottom edge.
+    static constexpr double buttonBottomInset = 15;
+    // Where the text stands: its top, its side margins, the gap between title and message
+    // and the gap between text and buttons.
+    static constexpr double textTop = 20;
+    static constexpr double textSideInset = 15;
+    static constexpr double titleMessageGap = 8;
+    static constexpr double textButtonGap = 20;
+
+    // An empty title or message takes no room, like an absent one.
+    AlertCard(std::optional<std::string> title, std::optional<std::string> message);
+
+    Label& titleLabel() const { return *m_titleLabel; }
+    Label& messageLabel() const { return *m_messageLabel; }
+    // One button per action, in the order the actions were added.
+    const std::vector<std::shared_ptr<Button>>& buttons() const { return m_buttons; }
+    const std::vector<std::shared_ptr<AlertAction>>& actions() const { return m_actions; }
+    void addAction(std::shared_ptr<AlertAction> action);
+
+    // The background of destructive buttons, those added already and those to come.
+    const Color& destructiveColor() const { return m_destructiveColor; }
+    void setDestructiveColor(const Color& color);
+    // The space between neighbouring buttons, side by side or stacked.
+    double buttonSpacing() const { return m_buttonSpacing; }
+    void setButtonSpacing(double spacing);
+    // The distance of the buttons from the card's left and right edges.
+    double buttonInset() const { return m_buttonInset; }
+    void setButtonInset(double inset);
+
+    // The default background of a style's buttons (destructive: before any change).
+    static Color defaultBackgroundColor(AlertActionStyle style);
+
+    // Shows the card over `window` (the root of a view tree): a full-size dimmed overlay
+    // fades in while the card grows from a tenth of its size, in 0.3 s. The card is
+    // centred horizontally; its top edge stands `topOffset` below the window's top when
+    // that is positive, else it is centred vertically. A card without a height (none was
+    // given before showing) takes the height of its content. Showing a card that is shown
+    // already, or still hiding, does nothing.
+    void show(View& window, double topOffset, AlertBackgroundTap backgroundTap);
+    // The same over the application's first window. Answers false, showing nothing, when
+    // the application has no window.
+    bool showInWindow(double topOffset, AlertBackgroundTap backgroundTap);
+    // Shrinks the card while the overlay fades out, in 0.3 s, then takes the overlay away.
+    // Does nothing unless the card is shown and not hiding already.
+    void hide();
+    // From show() until the overlay has been taken away.
+    bool isPresented() const { return !m_overlay.expired(); }
+    // Presented and not hiding: its buttons take taps.
+    bool isShown() const;
+    // The overlay while presented.
+    std::shared_ptr<AlertOverlay> overlay() const { return m_overlay.lock(); }
+
+    // The height the content needs at the given width.
+    Size sizeThatFits(Size size) const override;
+
+    // Restyling by style (the cancel button is the last one): 1 gives the last button,
+    // when it is titled "取消", the title colour and an outlined look on white; 0 and 2
+    // only write a log line; any other style does nothing.
+    void cancleButtonWithBorder(unsigned long style, const Color& titleColor);
+    // Gives `button` the outlined look: border 1 point wide in `borderColor` (ignored, the
+    // outline is always the grey 676767; kept for callers) and a white background. Its
+    // normal title colour becomes `backgroundColor`, or white when `color` or
+    // `backgroundColor` is absent. `borderWidth` is ignored too.
+    void buttonTitleColorWithBtn(Button& button, std::optional<Color> color, double borderWidth,
+                                 const std::string& borderColor, std::optional<Color> backgroundColor);
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    static bool hasText(const Label& label);
+    double textHeight(const Label& label, double width) const;
+    double buttonBlockHeight() const;
+    Color buttonColor(AlertActionStyle style) const;
+    void buttonTapped(std::size_t index);
+
+    std::shared_ptr<Label> m_titleLabel;
+    std::shared_ptr<Label> m_messageLabel;
+    std::vector<std::shared_ptr<AlertAction>> m_actions;
+    std::vector<std::shared_ptr<Button>> m_buttons;
+    Color m_destructiveColor = defaultBackgroundColor(AlertActionStyle::Destructive);
+    double m_buttonSpacing = defaultButtonSpacing;
+    double m_buttonInset = defaultButtonInset;
+    std::weak_ptr<AlertOverlay> m_overlay;
+};
+
+} // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/components/AlertOverlay.h"
+
+#include "platform/ui/TapGestureRecognizer.h"
+
+namespace platform {
+
+AlertOverlay::AlertOverlay(std::shared_ptr<AlertCard> card, AlertBackgroundTap backgroundTap)
+    : m_card(std::move(card)), m_dimmingView(std::make_shared<View>()), m_backgroundTap(backgroundTap) {
+    setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    m_dimmingView->setBackgroundColor(Color::black().withAlpha(dimmingAlpha));
+    m_dimmingView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    // Taps on the card between its buttons end here, not in a recognizer behind the alert.
+    addGestureRecognizer(std::make_shared<TapGestureRecognizer>([](GestureRecognizer&) {}));
+    addSubview(m_dimmingView);
+    addSubview(m_card);
+}
+
+void AlertOverlay::present(View& window, double topOffset) {
+    setFrame(window.bounds());
+    m_dimmingView->setFrame(bounds());
+    std::weak_ptr<AlertOverlay> weakSelf = sharedSelf();
+    m_dimmingView->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weakSelf](GestureRecognizer&) {
+        auto self = weakSelf.lock();
+        if (self && self->m_backgroundTap == AlertBackgroundTap::Dismisses) self->dismiss();
+    }));
+    placeCard(topOffset);
+    setAlpha(0);
+    m_card->setTransform(AffineTransform::scale(hiddenScale, hiddenScale));
+    window.addSubview(shared_from_this());
+    View::animate(animationDuration, [this] {
+        setAlpha(1);
+        m_card->setTransform(AffineTransform::identity());
+    });
+}
+
+std::shared_ptr<AlertOverlay> AlertOverlay::sharedSelf() {
+    return std::static_pointer_cast<AlertOverlay>(shared_from_this());
+}
+
+void AlertOverlay::placeCard(double topOffset) {
+    m_card->setTransform(AffineTransform::identity());
+    Size size = m_card->bounds().size;
+    if (size.height <= 0) size.height = m_card->sizeThatFits({size.width, 0}).height;
+    double x = (bounds().width() - size.width) / 2;
+    double y = topOffset > 0 ? topOffset : (bounds().height() - size.height) / 2;
+    m_card->setFrame({x, y, size.width, size.height});
+    // A window that changes size keeps the card centred the same way.
+    Autoresizing vertical = topOffset > 0 ? Autoresizing::FlexibleBottomMargin
+                                          : Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin;
+    m_card->setAutoresizingMask(Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin | vertical);
+    m_card->layoutIfNeeded();
+}
+
+void AlertOverlay::dismiss() {
+    if (m_dismissing) return;
+    m_dismissing = true;
+    View::animate(
+        animationDuration,
+        [this] {
+            setAlpha(0);
+            m_card->setTransform(AffineTransform::scale(hiddenScale, hiddenScale));
+        },
+        [self = sharedSelf()](bool) {
+            // The card leaves the overlay too, so that it can be shown again.
+            self->removeFromSuperview();
+            self->m_card->removeFromSuperview();
+        });
+}
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+
+typedef struct _cairo cairo_t;
+
+// Small Cairo steps the painters share. User space is in points.
+namespace platform::detail {
+
+void setSourceColor(cairo_t* cairo, const Color& color);
+// A rectangle whose corners are quarter circles of `radius` (at most half the shorter
+// side; 0: square corners), as a new path.
+void addRoundedRect(cairo_t* cairo, const Rect& rect, double radius);
+// The whole image stretched into `rect`. An image in the template rendering mode only
+// lends its shape: its opaque parts are painted in `tint`.
+void drawImage(cairo_t* cairo, const Image& image, const Rect& rect, const Color& tint);
+
+} // namespace platform::detail

@@ -1,0 +1,113 @@
+#include "platform/render/Renderer.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/ContentPainting.h"
+#include "platform/render/LayerPainting.h"
+#include "platform/ui/ImageContext.h"
+
+namespace platform {
+namespace {
+
+// Glyphs and antialiased edges may spill a little past the rectangles that place them.
+constexpr double inkMargin = 2;
+
+bool isVisible(const View& view) { return !view.isHidden() && view.alpha() > 0; }
+
+// From a view's bounds' coordinates to its superview's: the bounds' origin (the scroll
+// offset) and middle, then the transform about the centre, then the centre's place.
+AffineTransform placement(const View& view) {
+    const Rect& bounds = view.bounds();
+    return AffineTransform::translation(-bounds.x() - bounds.width() / 2, -bounds.y() - bounds.height() / 2)
+        .concatenating(view.transform())
+        .concatenating(AffineTransform::translation(view.center().x, view.center().y));
+}
+
+// What a view's painting can reach, in its bounds' coordinates: the bounds, and unless it
+// clips to them, its content, sublayers and visible subviews wherever they stick out.
+Rect paintedExtent(const View& view) {
+    Rect extent = view.bounds();
+    if (view.clipsToBounds()) return extent;
+    extent = extent.unionWith(detail::contentExtent(view)).unionWith(detail::sublayersExtent(view.layer()));
+    for (const auto& subview : view.subviews()) {
+        if (isVisible(*subview)) extent = extent.unionWith(placement(*subview).apply(paintedExtent(*subview)));
+    }
+    return extent;
+}
+
+// Paints a view whose bounds' coordinates are cairo's user space: its layer with the
+// kind's content, then the subviews in order. A translucent view is painted as one group
+// at its alpha (so that overlapping subviews do not show through each other); the group
+// covers only what the view can reach, not the whole target.
+void paintInOwnSpace(const View& view, cairo_t* cairo);
+
+void paintPlaced(const View& view, cairo_t* cairo) {
+    if (!isVisible(view)) return;
+    AffineTransform place = placement(view);
+    // A transform that collapses the view to a line or a point shows nothing (and Cairo
+    // refuses a matrix that cannot be inverted).
+    if (place.a * place.d - place.b * place.c == 0) return;
+    cairo_save(cairo);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, place.a, place.b, place.c, place.d, place.tx, place.ty);
+    cairo_transform(cairo, &matrix);
+    paintInOwnSpace(view, cairo);
+    cairo_restore(cairo);
+}
+
+void paintInOwnSpace(const View& view, cairo_t* cairo) {
+    bool translucent = view.alpha() < 1;
+    if (translucent) {
+        cairo_save(cairo);
+        Rect reach = paintedExtent(view).insetBy(-inkMargin, -inkMargin);
+        cairo_rectangle(cairo, reach.x(), reach.y(), reach.width(), reach.height());
+        cairo_clip(cairo);
+        cairo_push_group(cairo);
+    }
+    detail::paintLayer(
+        cairo, view.layer(), view.bounds(), view.backgroundColor(), [&] { detail::paintContent(view, cairo); },
+        [&] {
+            for (const auto& subview : view.subviews()) paintPlaced(*subview, cairo);
+        });
+    if (translucent) {
+        cairo_pop_group_to_source(cairo);
+        cairo_paint_with_alpha(cairo, view.alpha());
+        cairo_restore(cairo);
+    }
+}
+
+} // namespace
+
+void Renderer::paint(const View& root, cairo_t* cairo) {
+    if (!isVisible(root)) return;
+    cairo_save(cairo);
+    cairo_translate(cairo, -root.bounds().x(), -root.bounds().y());
+    paintInOwnSpace(root, cairo);
+    cairo_restore(cairo);
+}
+
+// Painted straight into the image's own bitmap: a screen's worth of pixels is not worth
+// copying (an image context would hand out a copy).
+std::shared_ptr<Image> Renderer::renderToImage(const View& root, double scale) {
+    double pixelsPerPoint = scale > 0 ? scale : ImageContext::mainScreenScale();
+    auto pixels = [&](double points) { return std::max(0, static_cast<int>(std::ceil(points * pixelsPerPoint))); };
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(root.bounds().width()), pixels(root.bounds().height()));
+    cairo_t* cairo = cairo_create(surface);
+    cairo_scale(cairo, pixelsPerPoint, pixelsPerPoint);
+    paint(root, cairo);
+    cairo_destroy(cairo);
+    cairo_surface_flush(surface);
+    auto image = std::make_shared<Image>(surface, pixelsPerPoint);
+    cairo_surface_destroy(surface); // the image holds its own reference
+    return image;
+}
+
+std::optional<Bytes> Renderer::renderToPng(const View& root, double scale) {
+    return renderToImage(root, scale)->pngData();
+}
+
+} // namespace platform

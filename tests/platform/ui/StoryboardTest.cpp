@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageContext.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/StoryboardRegistry.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace platform {
+namespace {
+
+class FixtureScreen : public ViewController {};
+class FixtureTabs : public TabBarController {};
+
+const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+
+void writePng(const std::filesystem::path& path, Size size, double scale) {
+    ImageContext context(size, false, scale);
+    context.fillRect({{0, 0}, size}, Color::red());
+    auto png = context.image()->pngData();
+    ASSERT_TRUE(png);
+    ASSERT_FALSE(files::writeAtomically(path, *png));
+}
+
+// A bundle holding the fixture storyboard and its two tab images (at 2x).
+class StoryboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StoryboardRegistry::shared().registerClass<FixtureScreen>("FixtureScreen");
+        StoryboardRegistry::shared().registerClass<FixtureTabs>("FixtureTabs");
+        auto bundle = parvela::test::testFolder() / "bundle";
+        std::filesystem::create_directories(bundle / "images");
+        std::filesystem::copy_file(fixtures / "Test.storyboard.json", bundle / "Test.storyboard.json");
+        writePng(bundle / "images" / "fixture_tab@2x.png", {30, 30}, 2);
+        writePng(bundle / "images" / "fixture_tabHL@2x.png", {30, 30}, 2);
+        Bundle::setMainResourcePath(bundle);
+        storyboard = Storyboard::named("Test");
+        ASSERT_TRUE(storyboard);
+    }
+    void TearDown() override { Bundle::setMainResourcePath({}); }
+
+    std::shared_ptr<Storyboard> storyboard;
+};
+
+TEST_F(StoryboardTest, TheInitialSceneIsATabBarOfStacksWithTheirItems) {
+    auto tabs = std::dynamic_pointer_cast<FixtureTabs>(storyboard->instantiateInitialViewController());
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->viewControllers().size(), 2u);
+    auto home = std::dynamic_pointer_cast<NavigationController>(tabs->viewControllers()[0]);
+    auto mine = std::dynamic_pointer_cast<NavigationController>(tabs->viewControllers()[1]);
+    ASSERT_TRUE(home && mine);
+    auto homeScreen = home->topViewController();
+    EXPECT_TRUE(std::dynamic_pointer_cast<FixtureScreen>(homeScreen));
+    EXPECT_EQ(homeScreen->title(), "Home");
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
+
+    EXPECT_EQ(home->tabBarItem().title(), "首页");
+    ASSERT_TRUE(home->tabBarItem().image());
+    EXPECT_EQ(home->tabBarItem().image()->size(), Size(30, 30));
+    EXPECT_NE(home->tabBarItem().selectedImage(), home->tabBarItem().image());
+    EXPECT_EQ(mine->tabBarItem().title(), "我的");
+    EXPECT_EQ(mine->tabBarItem().tag(), 3);
+    EXPECT_EQ(mine->tabBarItem().image(), nullptr);
+    EXPECT_EQ(tabs->tabBar().items()[1].get(), &mine->tabBarItem());
+
+    for (const ViewController* controller : {static_cast<ViewController*>(tabs.get()), static_cast<ViewController*>(home.get()),
+                                             homeScreen.get(), mine->topViewController().get()}) {
+        EXPECT_EQ(controller->storyboard(), storyboard);
+    }
+    EXPECT_FALSE(homeScreen->isViewLoaded());
+}
+
+TEST_F(StoryboardTest, EveryInstantiationMakesNewControllers) {
+    auto first = storyboard->instantiate<FixtureScreen>("page");
+    auto second = storyboard->instantiate<FixtureScreen>("page");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    auto plain = storyboard->instantiateViewControllerWithIdentifier("plain");
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(std::dynamic_pointer_cast<FixtureScreen>(plain));
+}
+
+TEST_F(StoryboardTest, AControllerKeepsItsStoryboardToMakeMoreScreens) {
+    auto page = Storyboard::named("Test")->instantiate<FixtureScreen>("page");
+    storyboard.reset();
+    ASSERT_TRUE(page->storyboard());
+    EXPECT_TRUE(page->storyboard()->instantiate<FixtureScreen>("page"));
+}
+
+TEST_F(StoryboardTest, NoSceneOrNoClassGivesNoController) {
+    Log::Capture log;
+    EXPECT_EQ(storyboard->instantiateViewControllerWithIdentifier("nowhere"), nullptr);
+    EXPECT_TRUE(log.contains("no scene \"nowhere\""));
+    auto unregistered = Storyboard::fromJson(R"({"scenes": [{"identifier": "a", "class": "NobodysClass"}]})");
+    ASSERT_TRUE(unregistered);
+    EXPECT_EQ(unregistered->instantiateViewControllerWithIdentifier("a"), nullptr);
+    EXPECT_TRUE(log.contains("no class registered as NobodysClass"));
+    EXPECT_EQ(unregistered->instantiateInitialViewController(), nullptr);
+    EXPECT_EQ(Storyboard::named("Missing"), nullptr);
+}
+
+TEST_F(StoryboardTest, AContainerSceneOfAnotherClassGivesNoController) {
+    auto storyboardOfMistakes = Storyboard::fromJson(R"({"scenes": [
+        {"identifier": "stack", "class": "FixtureScreen", "rootViewController": "leaf"},
+        {"identifier": "tabs", "class": "NavigationController", "viewControllers": ["leaf"]},
+        {"identifier": "leaf"}]})");
+    ASSERT_TRUE(storyboardOfMistakes);
+    Log::Capture log;
+    EXPECT_EQ(storyboardOfMistakes->instantiateViewControllerWithIdentifier("stack"), nullptr);
+    EXPECT_EQ(storyboardOfMistakes->instantiateViewControllerWithIdentifier("tabs"), nullptr);
+    EXPECT_TRUE(log.contains("FixtureScreen is no navigation controller"));
+    EXPECT_TRUE(log.contains("NavigationController is no tab bar controller"));
+}
+
+struct MalformedCase {
+    const char* name;
+    const char* json;
+};
+
+class MalformedStoryboardTest : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedStoryboardTest, IsRefused) {
+    Log::Capture log;
+    EXPECT_EQ(Storyboard::fromJson(GetParam().json), nullptr);
+    EXPECT_TRUE(log.contains("Storyboard: "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, MalformedStoryboardTest,
+    ::testing::Values(
+        MalformedCase{"NotJson", "scenes:"}, MalformedCase{"NoSceneList", R"({"initialScene": "a"})"},
+        MalformedCase{"SceneWithoutIdentifier", R"({"scenes": [{"class": "ViewController"}]})"},
+        MalformedCase{"EmptyIdentifier", R"({"scenes": [{"identifier": ""}]})"},
+        MalformedCase{"TwoScenesOfOneName", R"({"scenes": [{"identifier": "a"}, {"identifier": "a"}]})"},
+        MalformedCase{"ReferenceToNoScene", R"({"scenes": [{"identifier": "a", "rootViewController": "b"}]})"},
+        MalformedCase{"SceneContainingItself",
+                      R"({"scenes": [{"identifier": "a", "viewControllers": ["b"]},
+                                     {"identifier": "b", "rootViewController": "a"}]})"},
+        MalformedCase{"InitialSceneNotAScene", R"({"initialScene": "b", "scenes": [{"identifier": "a"}]})"},
+        MalformedCase{"TitleNotText", R"({"scenes": [{"identifier": "a", "title": 3}]})"},
+        MalformedCase{"BothContainerKinds",
+                      R"({"scenes": [{"identifier": "a", "rootViewController": "b", "viewControllers": []},
+                                     {"identifier": "b"}]})"},
+        MalformedCase{"TagNotANumber", R"({"scenes": [{"identifier": "a", "tabBarItem": {"tag": "3"}}]})"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
+} // namespace platform
