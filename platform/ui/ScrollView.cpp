@@ -17,6 +17,25 @@ double pageTarget(double offset, double velocity, double pageLength, double mini
 
 } // namespace
 
+void ScrollView::addObserver(std::weak_ptr<ScrollViewDelegate> observer) { m_observers.push_back(std::move(observer)); }
+
+void ScrollView::removeObserver(const ScrollViewDelegate* observer) {
+    std::erase_if(m_observers, [observer](const std::weak_ptr<ScrollViewDelegate>& entry) {
+        auto alive = entry.lock();
+        return !alive || alive.get() == observer;
+    });
+}
+
+template <typename Call>
+void ScrollView::notify(const Call& call) {
+    if (m_delegate) call(*m_delegate);
+    // A copy: an observer may come or go during the call.
+    auto observers = m_observers;
+    for (auto& entry : observers) {
+        if (auto observer = entry.lock()) call(*observer);
+    }
+}
+
 void ScrollView::setContentOffset(Point offset) { setBounds({offset, bounds().size}); }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
@@ -26,7 +45,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
         0.3, 0, {}, [this, offset]() { setContentOffset(offset); },
         [weak](bool finished) {
             auto view = std::static_pointer_cast<ScrollView>(weak.lock());
-            if (finished && view && view->m_delegate) view->m_delegate->scrollViewDidEndScrollingAnimation(*view);
+            if (finished && view) view->notify([&](ScrollViewDelegate& d) { d.scrollViewDidEndScrollingAnimation(*view); });
         });
 }
 
@@ -53,7 +72,7 @@ bool ScrollView::scrollsVertically() const {
 }
 
 void ScrollView::boundsDidChange(const Rect& oldBounds) {
-    if (oldBounds.origin != bounds().origin && m_delegate) m_delegate->scrollViewDidScroll(*this);
+    if (oldBounds.origin != bounds().origin) notify([this](ScrollViewDelegate& d) { d.scrollViewDidScroll(*this); });
 }
 
 void ScrollView::beginDragging() {
@@ -62,7 +81,7 @@ void ScrollView::beginDragging() {
     if (isAnimating(AnimatedProperty::Bounds)) setContentOffset(contentOffset());
     m_decelerating = false;
     m_dragging = true;
-    if (m_delegate) m_delegate->scrollViewWillBeginDragging(*this);
+    notify([this](ScrollViewDelegate& d) { d.scrollViewWillBeginDragging(*this); });
 }
 
 void ScrollView::dragBy(Point fingerTranslation) {
@@ -93,17 +112,17 @@ void ScrollView::endDragging(Point velocity) {
     if (!scrollsVertically()) velocity.y = 0;
     Point released = contentOffset();
     Point target = restingOffset(released, velocity);
-    if (m_delegate) m_delegate->scrollViewWillEndDragging(*this, velocity, target);
+    notify([&](ScrollViewDelegate& d) { d.scrollViewWillEndDragging(*this, velocity, target); });
     bool springsBack = clamped(released) != released;
     bool willDecelerate = target != released;
-    if (m_delegate) m_delegate->scrollViewDidEndDragging(*this, willDecelerate);
+    notify([&](ScrollViewDelegate& d) { d.scrollViewDidEndDragging(*this, willDecelerate); });
     if (!willDecelerate) return;
     // The delegate may have changed the insets on release (a pull-to-refresh header does):
     // springing back goes to the edges as they are now.
     if (springsBack && !m_pagingEnabled) target = clamped(released);
 
     m_decelerating = true;
-    if (m_delegate) m_delegate->scrollViewWillBeginDecelerating(*this);
+    notify([this](ScrollViewDelegate& d) { d.scrollViewWillBeginDecelerating(*this); });
     if (!m_decelerating) return; // the delegate stopped it
     std::weak_ptr<View> weak = weak_from_this();
     double duration = m_pagingEnabled || springsBack ? pagingDuration : decelerationDuration;
@@ -113,7 +132,7 @@ void ScrollView::endDragging(Point velocity) {
             auto view = std::static_pointer_cast<ScrollView>(weak.lock());
             if (!finished || !view || !view->m_decelerating) return;
             view->m_decelerating = false;
-            if (view->m_delegate) view->m_delegate->scrollViewDidEndDecelerating(*view);
+            view->notify([&](ScrollViewDelegate& d) { d.scrollViewDidEndDecelerating(*view); });
         });
 }
 

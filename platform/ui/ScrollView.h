@@ -49,6 +49,10 @@ public:
     // Not owned: the delegate must outlive its use, or be cleared.
     ScrollViewDelegate* delegate() const { return m_delegate; }
     void setDelegate(ScrollViewDelegate* delegate) { m_delegate = delegate; }
+    // Others that follow the scrolling besides the delegate (a pull-to-refresh header on
+    // the scroll view): each gets the delegate's calls, after the delegate. Not owned.
+    void addObserver(std::weak_ptr<ScrollViewDelegate> observer);
+    void removeObserver(const ScrollViewDelegate* observer);
 
     bool isDragging() const { return m_dragging; }
     bool isDecelerating() const { return m_decelerating; }
@@ -81,6 +85,9 @@ private:
     Point clamped(Point offset) const;
     bool scrollsHorizontally() const;
     bool scrollsVertically() const;
+    // Tells the delegate, then each observer still alive.
+    template <typename Call>
+    void notify(const Call& call);
 
     Size m_contentSize;
     EdgeInsets m_contentInset;
@@ -95,6 +102,7 @@ private:
     bool m_dragging = false;
     bool m_decelerating = false;
     ScrollViewDelegate* m_delegate = nullptr;
+    std::vector<std::weak_ptr<ScrollViewDelegate>> m_observers;
 };
 
 } // namespace platform

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "platform/foundation/Bundle.h"
 #include "platform/ui/ImageContext.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/TemporaryBundle.h"
 
 namespace platform {
 namespace {
@@ -88,18 +84,8 @@ TEST(ImageCoding, BytesOfNoImageGiveNothing) {
 
 class NamedImage : public testing::Test {
 protected:
-    NamedImage() {
-        folder = parvela::test::testFolder() / "resources";
-        std::filesystem::create_directories(folder / "images");
-        Bundle::setMainResourcePath(folder);
-    }
-    ~NamedImage() override { Bundle::setMainResourcePath({}); }
-    void write(const std::string& file, const Image& image) {
-        Bytes png = *image.pngData();
-        std::ofstream(folder / "images" / file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
-    std::filesystem::path folder;
+    void write(const std::string& file, const Image& image) { bundle.writeImage(file, image); }
+    parvela::test::TemporaryBundle bundle;
 };
 
 TEST_F(NamedImage, PrefersTheDoubleScaleFile) {

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ScrollView.h"
+
+namespace platform {
+namespace {
+
+struct Recorder : ScrollViewDelegate {
+    Recorder(std::vector<std::string>& log, std::string name) : calls(log), who(std::move(name)) {}
+    void scrollViewWillBeginDragging(ScrollView&) override { calls.push_back(who + " begin"); }
+    void scrollViewDidEndDragging(ScrollView&, bool) override { calls.push_back(who + " end"); }
+    std::vector<std::string>& calls;
+    std::string who;
+};
+
+TEST(ScrollViewObservers, HearTheDelegatesCallsAfterItUntilRemovedOrGone) {
+    std::vector<std::string> calls;
+    auto scrollView = std::make_shared<ScrollView>(Rect{0, 0, 100, 100});
+    Recorder delegate(calls, "delegate");
+    auto first = std::make_shared<Recorder>(calls, "first");
+    auto second = std::make_shared<Recorder>(calls, "second");
+    scrollView->setDelegate(&delegate);
+    scrollView->addObserver(first);
+    scrollView->addObserver(second);
+
+    scrollView->drag({0, 10});
+    EXPECT_EQ(calls, (std::vector<std::string>{"delegate begin", "first begin", "second begin", "delegate end",
+                                               "first end", "second end"}));
+
+    calls.clear();
+    scrollView->removeObserver(first.get());
+    second.reset(); // not kept alive by the scroll view
+    scrollView->drag({0, 10});
+    EXPECT_EQ(calls, (std::vector<std::string>{"delegate begin", "delegate end"}));
+}
+
+} // namespace
+} // namespace platform
