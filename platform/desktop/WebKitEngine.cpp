@@ -185,10 +185,11 @@ bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
     }
     action.navigationType = WebKitConversions::navigationType(webkit_navigation_action_get_navigation_type(navigationAction));
     action.targetFrame = FrameInfo{!embedded};
+    action.isRedirect = webkit_navigation_action_is_redirect(navigationAction);
     if (requested) m_requested.reset();
 
     bool allowed = decidePolicy(action);
-    if (allowed && !embedded && !webkit_navigation_action_is_redirect(navigationAction)) m_allowedRequest = action.request;
+    if (allowed && !embedded && !action.isRedirect) m_allowedRequest = action.request;
     return allowed;
 }
 

@@ -126,6 +126,9 @@ TEST_F(WebKitEngineTest, LoadIsDecidedStartedCommittedAndFinishedWithRisingProgr
 TEST_F(WebKitEngineTest, RedirectIsDecidedAndTheNavigationEndsAtItsTarget) {
     loadAndWait(url("/moved"));
     EXPECT_EQ(decidedAddresses(), (std::vector<std::string>{url("/moved"), url("/article")}));
+    EXPECT_FALSE(client.decided[0].isRedirect);
+    EXPECT_TRUE(client.decided[1].isRedirect);
+    EXPECT_TRUE(client.decided[1].isMainFrame());
     EXPECT_EQ(client.count("start"), 1);
     ASSERT_EQ(client.finished.size(), 1u);
     EXPECT_EQ(client.finished[0].request.absoluteString(), url("/article"));
