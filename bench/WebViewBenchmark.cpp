@@ -12,20 +12,21 @@
 // views are in no window (nothing is painted), as the screens not shown are.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
-#include <httplib.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/BenchmarkServer.h"
 #include "platform/desktop/GLibRunLoopDriver.h"
 #include "platform/desktop/WebKitEngineContext.h"
 #include "platform/desktop/WebKitWebsiteStore.h"
@@ -50,35 +51,12 @@ std::string contentPage() {
     return page.str();
 }
 
-class LoopbackSite {
-public:
-    LoopbackSite() {
-        m_server.set_keep_alive_timeout(1);
-        m_server.Get("/.*", [page = contentPage()](const httplib::Request&, httplib::Response& response) {
-            response.set_content(page, "text/html; charset=utf-8");
-        });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::yield();
-    }
-    ~LoopbackSite() {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string url(int index) const {
-        return "http://127.0.0.1:" + std::to_string(m_port) + "/article/" + std::to_string(index);
-    }
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-};
-
-LoopbackSite& site() {
-    static LoopbackSite shared;
+BenchmarkServer& site() {
+    static BenchmarkServer shared(contentPage(), "text/html; charset=utf-8");
     return shared;
 }
+
+std::string articleUrl(int index) { return site().url("/article/" + std::to_string(index)); }
 
 // The process and all its descendants.
 std::vector<pid_t> processTree() {
@@ -156,7 +134,30 @@ public:
     void didFailNavigation(const platform::Navigation&, const platform::Error&) override { ++ended; }
 };
 
-void report(benchmark::State& state, const Resident& memory, int views) {
+// What one iteration opens: a test that all its loads have ended, and how to close it.
+struct OpenedViews {
+    std::function<bool()> loadsEnded;
+    std::function<void()> close;
+};
+
+// Times each iteration from before `open` until its loads have ended, and reports the
+// memory of the last one, measured before it closes.
+void measureColdLoads(benchmark::State& state, int views, const std::function<OpenedViews()>& open) {
+    Resident memory;
+    for (auto _ : state) {
+        state.PauseTiming();
+        waitForChildrenToEnd();
+        state.ResumeTiming();
+        auto begin = std::chrono::steady_clock::now();
+        OpenedViews opened = open();
+        if (!iterateUntil(opened.loadsEnded)) state.SkipWithError("the loads did not end");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+
+        state.PauseTiming();
+        memory = resident();
+        opened.close();
+        state.ResumeTiming();
+    }
     state.counters["rss_total_MB"] = memory.total;
     state.counters["rss_app_MB"] = memory.application;
     state.counters["rss_per_view_MB"] = memory.total / views;
@@ -167,63 +168,42 @@ void report(benchmark::State& state, const Resident& memory, int views) {
 // N web views of the platform layer on one shared context, loading at once.
 void viewsOnSharedContext(benchmark::State& state) {
     const int views = static_cast<int>(state.range(0));
-    Resident memory;
-    for (auto _ : state) {
-        state.PauseTiming();
-        waitForChildrenToEnd();
-        state.ResumeTiming();
-        auto begin = std::chrono::steady_clock::now();
-
+    measureColdLoads(state, views, [views] {
         auto context = std::make_shared<platform::WebKitEngineContext>(std::make_shared<platform::WebKitWebsiteStore>());
-        FinishCounter counter;
-        std::vector<std::shared_ptr<platform::WebEngine>> engines;
+        auto counter = std::make_shared<FinishCounter>();
+        auto engines = std::make_shared<std::vector<std::shared_ptr<platform::WebEngine>>>();
         for (int index = 0; index < views; ++index) {
-            engines.push_back(context->makeEngine());
-            engines.back()->setClient(&counter);
-            engines.back()->load(platform::UrlRequest::withString(site().url(index)));
+            engines->push_back(context->makeEngine());
+            engines->back()->setClient(counter.get());
+            engines->back()->load(platform::UrlRequest::withString(articleUrl(index)));
         }
-        if (!iterateUntil([&] { return counter.ended == views; })) state.SkipWithError("the loads did not end");
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-
-        state.PauseTiming();
-        memory = resident();
-        for (auto& engine : engines) engine->setClient(nullptr);
-        engines.clear();
-        context.reset();
-        state.ResumeTiming();
-    }
-    report(state, memory, views);
+        return OpenedViews{[counter, views] { return counter->ended == views; },
+                           [engines] {
+                               for (auto& engine : *engines) engine->setClient(nullptr);
+                               engines->clear();
+                           }};
+    });
 }
 
 // One WebKitGTK view as WebKitGTK makes it, without the platform layer.
 void bareView(benchmark::State& state) {
-    Resident memory;
-    for (auto _ : state) {
-        state.PauseTiming();
-        waitForChildrenToEnd();
-        state.ResumeTiming();
-        auto begin = std::chrono::steady_clock::now();
-
+    measureColdLoads(state, 1, [] {
         WebKitWebContext* context = webkit_web_context_new();
         GtkWidget* view = webkit_web_view_new_with_context(context);
         g_object_ref_sink(view);
-        bool finished = false;
+        auto finished = std::make_shared<bool>(false);
         g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer done) {
                              if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(done) = true;
                          }),
-                         &finished);
-        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), site().url(0).c_str());
-        if (!iterateUntil([&] { return finished; })) state.SkipWithError("the load did not end");
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-
-        state.PauseTiming();
-        memory = resident();
-        gtk_widget_destroy(view);
-        g_object_unref(view);
-        g_object_unref(context);
-        state.ResumeTiming();
-    }
-    report(state, memory, 1);
+                         finished.get());
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), articleUrl(0).c_str());
+        return OpenedViews{[finished] { return *finished; },
+                           [view, context] {
+                               gtk_widget_destroy(view);
+                               g_object_unref(view);
+                               g_object_unref(context);
+                           }};
+    });
 }
 
 BENCHMARK(bareView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
