@@ -12,8 +12,14 @@
 namespace platform {
 namespace {
 
+bool sameText(const char* first, const char* second) {
+    return first && second && std::strcmp(first, second) == 0;
+}
+
+} // namespace
+
 // One evaluation waiting for WebKitGTK's answer, or for its bound, whichever comes first.
-class PendingScript {
+class WebKitEngine::PendingScript {
 public:
     explicit PendingScript(ScriptCompletion completion) : m_completion(std::move(completion)) {}
 
@@ -31,7 +37,7 @@ private:
     RunLoop::TimerId m_bound = 0;
 };
 
-void onScriptAnswered(GObject* view, GAsyncResult* result, gpointer data) {
+void WebKitEngine::onScriptAnswered(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<std::shared_ptr<PendingScript>> pending(static_cast<std::shared_ptr<PendingScript>*>(data));
     GError* error = nullptr;
     JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
@@ -39,12 +45,6 @@ void onScriptAnswered(GObject* view, GAsyncResult* result, gpointer data) {
     if (value) g_object_unref(value);
     if (error) g_error_free(error);
 }
-
-bool sameText(const char* first, const char* second) {
-    return first && second && std::strcmp(first, second) == 0;
-}
-
-} // namespace
 
 WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
     : WebEngine(context),
@@ -117,12 +117,22 @@ bool WebKitEngine::isLoadingImpl() const { return webkit_web_view_is_loading(m_v
 
 void WebKitEngine::evaluateScriptImpl(const std::string& script, ScriptCompletion completion) {
     auto pending = std::make_shared<PendingScript>(std::move(completion));
-    pending->setBound(RunLoop::main().postAfter(m_scriptAnswerBound, [pending] {
+    std::erase_if(m_pendingScripts, [](const std::weak_ptr<PendingScript>& each) { return each.expired(); });
+    m_pendingScripts.push_back(pending);
+    pending->setBound(RunLoop::main().postAfter(m_scriptAnswerBound, [this, alive = std::weak_ptr<int>(m_alive), pending] {
         pending->answer(ScriptResult::withError(WebErrors::scriptLost()));
+        if (!alive.expired()) endStuckPage();
     }));
     webkit_web_view_evaluate_javascript(m_view.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, m_evaluations.get(), onScriptAnswered,
                                         new std::shared_ptr<PendingScript>(pending));
+}
+
+void WebKitEngine::endStuckPage() {
+    // A page whose web process has not answered a script for so long would not start a
+    // load either: its process goes, so that the view can load again.
+    NSLog("page %@ did not answer a script for %0.2f s: its web process is ended", m_shownUrl, m_scriptAnswerBound);
+    webkit_web_view_terminate_web_process(m_view.get());
 }
 
 void WebKitEngine::userAgentDidChange() {
@@ -269,13 +279,13 @@ void WebKitEngine::navigationFinished() {
     deliver([navigation = *committed](WebEngineClient& client) { client.didFinishNavigation(navigation); });
 }
 
-gboolean WebKitEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* failingUri, GError* error, gpointer data) {
-    static_cast<WebKitEngine*>(data)->navigationFailed(event, failingUri, error);
+gboolean WebKitEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error, gpointer data) {
+    static_cast<WebKitEngine*>(data)->navigationFailed(event, error);
     // Handled: WebKitGTK would show an error page of its own, and the page shown stays.
     return TRUE;
 }
 
-void WebKitEngine::navigationFailed(WebKitLoadEvent event, const char* failingUri, const GError* error) {
+void WebKitEngine::navigationFailed(WebKitLoadEvent event, const GError* error) {
     Error failure = WebKitConversions::loadError(error);
     if (event == WEBKIT_LOAD_COMMITTED) {
         auto committed = std::exchange(m_committed, std::nullopt);
@@ -283,9 +293,12 @@ void WebKitEngine::navigationFailed(WebKitLoadEvent event, const char* failingUr
         deliver([navigation = *committed, failure](WebEngineClient& client) { client.didFailNavigation(navigation, failure); });
         return;
     }
-    Navigation navigation = std::exchange(m_provisional, std::nullopt)
-                                .value_or(Navigation{++m_lastNavigationId, UrlRequest::withString(failingUri ? failingUri : "")});
-    deliver([navigation, failure](WebEngineClient& client) { client.didFailProvisionalNavigation(navigation, failure); });
+    // None under way: it had its end already (its web process ended).
+    auto provisional = std::exchange(m_provisional, std::nullopt);
+    if (!provisional) return;
+    deliver([navigation = *provisional, failure](WebEngineClient& client) {
+        client.didFailProvisionalNavigation(navigation, failure);
+    });
 }
 
 // Properties.
@@ -327,7 +340,10 @@ void WebKitEngine::onBackForwardListChanged(WebKitBackForwardList*, WebKitBackFo
 void WebKitEngine::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
     NSLog("web process of %@ ended (%d)", self->m_shownUrl, static_cast<int>(reason));
-    // Its evaluations were answered by WebKitGTK or are answered at their bound.
+    // WebKitGTK answers them with no value, which would read as a script giving nothing.
+    for (auto& each : std::exchange(self->m_pendingScripts, {})) {
+        if (auto pending = each.lock()) pending->answer(ScriptResult::withError(WebErrors::scriptLost()));
+    }
     self->m_requested.reset();
     self->failUnfinishedNavigations(WebErrors::urlError(-1));
 }

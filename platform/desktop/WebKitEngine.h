@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/GObjectRef.h"
 #include "platform/web/WebEngine.h"
@@ -31,7 +32,8 @@ class WebKitEngineContext;
 class WebKitEngine final : public WebEngine {
 public:
     // An evaluation not answered after this long is answered as lost (a page stuck in a
-    // script would otherwise hold a blocking wait for ever).
+    // script would otherwise hold a blocking wait for ever), and the page is taken for
+    // stuck: its web process is ended, so that the view can load again.
     static constexpr double defaultScriptAnswerBound = 10.0;
 
     explicit WebKitEngine(std::shared_ptr<WebKitEngineContext> context);
@@ -70,6 +72,9 @@ private:
         std::optional<UrlRequest> request; // for a load
     };
 
+    // One evaluation waiting for WebKitGTK's answer, or for its bound.
+    class PendingScript;
+    static void onScriptAnswered(GObject* view, GAsyncResult* result, gpointer data);
     static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
     static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
@@ -86,19 +91,21 @@ private:
     void navigationRedirected();
     void navigationCommitted();
     void navigationFinished();
-    void navigationFailed(WebKitLoadEvent event, const char* failingUri, const GError* error);
+    void navigationFailed(WebKitLoadEvent event, const GError* error);
     // Ends the navigations under way with the error (a new one replaced them, the web
     // process ended).
     void failUnfinishedNavigations(const Error& error);
     void showAddress(std::optional<Url> url);
     std::optional<Url> viewAddress() const;
 
+    void endStuckPage();
     // Runs the event on a later turn, if the engine still lives then.
     void deliver(std::function<void(WebEngineClient&)> event);
 
     GObjectRef<WebKitWebView> m_view;
     GObjectRef<GCancellable> m_evaluations;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::vector<std::weak_ptr<PendingScript>> m_pendingScripts;
 
     std::optional<RequestedNavigation> m_requested;
     // The request of the last main-frame navigation allowed, until it starts.

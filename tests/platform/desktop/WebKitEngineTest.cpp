@@ -291,12 +291,15 @@ TEST_F(WebKitEngineTest, EvaluationRunsInThePageShownAtThatMoment) {
     EXPECT_EQ(evaluate("document.title").value, Value("Home")) << "the page shown until the next one commits";
 }
 
-TEST_F(WebKitEngineTest, ScriptThatNeverEndsIsAnsweredAsLostAtTheBound) {
+TEST_F(WebKitEngineTest, ScriptThatNeverEndsIsAnsweredAsLostAtTheBoundAndThePageCanBeReplaced) {
     loadAndWait(url("/"));
     WebKitEngine::of(*engine)->setScriptAnswerBound(0.2);
     ScriptResult result = evaluate("for (;;) {}");
     ASSERT_TRUE(result.error);
     EXPECT_EQ(*result.error, WebErrors::scriptLost());
+    loadAndWait(url("/article"));
+    EXPECT_EQ(client.count("finish"), 2);
+    EXPECT_EQ(evaluate("document.title").value, Value("Article"));
 }
 
 TEST_F(WebKitEngineTest, EvaluationWaitingWhenTheEngineGoesIsAnsweredAsLost) {
@@ -309,6 +312,23 @@ TEST_F(WebKitEngineTest, EvaluationWaitingWhenTheEngineGoesIsAnsweredAsLost) {
     ASSERT_TRUE(answer->error);
     EXPECT_EQ(*answer->error, WebErrors::scriptLost());
     engine = WebEngineBackend::sharedContext()->makeEngine();
+}
+
+TEST_F(WebKitEngineTest, EndOfTheWebProcessEndsItsNavigationOnceAndAnswersItsEvaluations) {
+    loadAndWait(url("/"));
+    engine->load(UrlRequest::withString(url("/held")));
+    ASSERT_TRUE(runUntil([&] { return client.count("start") == 2; }));
+    std::optional<ScriptResult> answer;
+    engine->evaluateScript("for (;;) {}", [&](ScriptResult result) { answer = std::move(result); });
+    webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(WebKitEngine::of(*engine)->widget()));
+    ASSERT_TRUE(runUntil([&] { return answer.has_value() && client.ends() == 2; }));
+    ASSERT_TRUE(answer->error) << "not a script that gave nothing";
+    EXPECT_EQ(*answer->error, WebErrors::scriptLost());
+    releaseHeldPage();
+    // Whatever WebKitGTK reports afterwards, the navigation has had its one end.
+    loadAndWait(url("/article"));
+    EXPECT_EQ(client.count("fail-provisional"), 1);
+    EXPECT_EQ(client.count("finish"), 2);
 }
 
 } // namespace
