@@ -170,7 +170,7 @@ gboolean WebKitEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
         return TRUE;
     }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE; // responses: WebKitGTK's own rule
-    // Held: the client's decision may let go of the engine.
+    // Held: the client's decision may let go of the engine, and the engine of its view.
     g_object_ref(decision);
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     bool allowed = self->decideNavigation(webkit_navigation_policy_decision_get_navigation_action(navigation));
@@ -198,8 +198,10 @@ bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
     action.isRedirect = webkit_navigation_action_is_redirect(navigationAction);
     if (requested) m_requested.reset();
 
+    std::weak_ptr<int> alive = m_alive;
     bool allowed = decidePolicy(action);
-    if (allowed && !embedded && !action.isRedirect) m_allowedRequest = action.request;
+    // The client's decision may have let go of the engine (its screen closed).
+    if (!alive.expired() && allowed && !embedded && !action.isRedirect) m_allowedRequest = action.request;
     return allowed;
 }
 
@@ -215,7 +217,8 @@ GtkWidget* WebKitEngine::onCreate(WebKitWebView*, WebKitNavigationAction* naviga
     action.request = WebKitConversions::fromWebKit(webkit_navigation_action_get_request(navigationAction));
     action.navigationType = WebKitConversions::navigationType(webkit_navigation_action_get_navigation_type(navigationAction));
     action.targetFrame = std::nullopt;
-    if (self->decidePolicy(action)) {
+    std::weak_ptr<int> alive = self->m_alive;
+    if (self->decidePolicy(action) && !alive.expired()) {
         self->deliver([action](WebEngineClient& client) { client.createWindow(action); });
     }
     // The engine opens no window of its own.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,12 +29,15 @@ public:
     std::vector<double> progress;
     std::set<std::string> refused;
     WebEngine* engine = nullptr;
+    // Run inside the next decision, before it is answered.
+    std::function<void()> duringDecision;
 
     int count(const std::string& event) const { return static_cast<int>(std::count(events.begin(), events.end(), event)); }
     int ends() const { return count("finish") + count("fail-provisional") + count("fail"); }
 
     bool decidePolicy(const NavigationAction& action) override {
         decided.push_back(action);
+        if (auto during = std::exchange(duringDecision, nullptr)) during();
         return !refused.count(action.request.absoluteString());
     }
     void createWindow(const NavigationAction& action) override { windows.push_back(action); }
@@ -329,6 +333,20 @@ TEST_F(WebKitEngineTest, EndOfTheWebProcessEndsItsNavigationOnceAndAnswersItsEva
     loadAndWait(url("/article"));
     EXPECT_EQ(client.count("fail-provisional"), 1);
     EXPECT_EQ(client.count("finish"), 2);
+}
+
+TEST_F(WebKitEngineTest, EngineLetGoInsideItsOwnDecisionGoesQuietly) {
+    client.duringDecision = [&] {
+        engine->setClient(nullptr);
+        engine.reset();
+    };
+    engine->load(UrlRequest::withString(url("/article")));
+    ASSERT_TRUE(runUntil([&] { return !engine; }));
+    engine = WebEngineBackend::sharedContext()->makeEngine();
+    client.engine = engine.get();
+    engine->setClient(&client);
+    loadAndWait(url("/"));
+    EXPECT_EQ(client.count("finish"), 1) << "nothing came of the engine that went";
 }
 
 } // namespace
