@@ -3,49 +3,23 @@
 // on one reused handle. Each benchmark runs 1,000 round trips.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <httplib.h>
 
-#include <thread>
-
+#include "bench/BenchmarkServer.h"
 #include "core/PVNet.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
 
-class Server {
-public:
-    Server() {
-        m_server.Get("/users/info.json", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(R"({"id":7})", "application/json");
-        });
-        // Without it, delayed acknowledgements make every round trip take tens of ms.
-        m_server.set_tcp_nodelay(true);
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::yield();
-    }
-    ~Server() {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/users/info.json"; }
-
-private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
-};
-
-Server& server() {
-    static Server instance;
+BenchmarkServer& server() {
+    static BenchmarkServer instance(R"({"id":7})", "application/json");
     return instance;
 }
 
 void pvnetGet(benchmark::State& state) {
     auto& loop = platform::RunLoop::main();
     loop.reset(platform::RunLoop::ClockKind::Real);
-    const std::string url = server().url();
+    const std::string url = server().url("/users/info.json");
     for (auto _ : state) {
         bool done = false;
         PVNet::shareNetWork().requestJSONDataWithPath(
@@ -59,7 +33,7 @@ BENCHMARK(pvnetGet)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTim
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 void curlGet(benchmark::State& state) {
-    const std::string url = server().url();
+    const std::string url = server().url("/users/info.json");
     CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);

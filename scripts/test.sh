@@ -6,4 +6,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja
 cmake --build build --parallel
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
+# The desktop tests (label "desktop") open WebKitGTK views: they get a private Xvfb display
+# unless one is already there.
+scripts/with-display.sh ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -1,15 +1,11 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDirectories.h"
 
 namespace platform {
 namespace {
@@ -20,22 +16,6 @@ std::unique_ptr<UserDefaults>& standardStore() {
 }
 
 std::mutex g_standardMutex;
-
-std::filesystem::path configFolder() {
-    // XDG base directories must be absolute; a relative one is ignored.
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') return config;
-    if (const char* home = std::getenv("HOME"); home && home[0]) return std::filesystem::path(home) / ".config";
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return std::filesystem::path(user->pw_dir) / ".config";
-    return std::filesystem::temp_directory_path();
-}
-
-std::string storeFolderName() {
-    auto identifier = Bundle::main().bundleIdentifier();
-    if (!identifier || identifier->empty() || *identifier == "." || *identifier == ".." ||
-        identifier->find('/') != std::string::npos)
-        return "parvela";
-    return *identifier;
-}
 
 } // namespace
 
@@ -55,7 +35,7 @@ void UserDefaults::resetStandard(std::optional<std::filesystem::path> file) {
     else store = std::make_unique<UserDefaults>(std::move(path));
 }
 
-std::filesystem::path UserDefaults::defaultStorePath() { return configFolder() / storeFolderName() / "defaults.plist"; }
+std::filesystem::path UserDefaults::defaultStorePath() { return UserDirectories::config() / UserDirectories::applicationFolderName() / "defaults.plist"; }
 
 UserDefaults::UserDefaults(std::filesystem::path file) { open(std::move(file)); }
 

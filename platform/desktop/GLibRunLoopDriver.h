@@ -1,0 +1,30 @@
+#pragma once
+
+typedef struct _GMainContext GMainContext;
+typedef struct _GSource GSource;
+
+namespace platform {
+
+// Runs the main RunLoop from GLib's default main context, on the real clock, so that the
+// system's work and GTK's and WebKit's callbacks share one thread:
+// - a source runs the loop's due work when its earliest entry falls due;
+// - a post from another thread wakes the context up;
+// - a nested wait of the loop (the blocking script evaluation) runs one bounded iteration
+//   of the context, so that WebKit's replies keep arriving while it waits.
+// While one driver lives it owns the main loop's hooks; making it restarts the main run
+// loop on the real clock (dropping any scheduled work), and destroying it detaches it.
+class GLibRunLoopDriver {
+public:
+    GLibRunLoopDriver();
+    ~GLibRunLoopDriver();
+    GLibRunLoopDriver(const GLibRunLoopDriver&) = delete;
+    GLibRunLoopDriver& operator=(const GLibRunLoopDriver&) = delete;
+
+private:
+    static void iterateOuterLoop(GMainContext* context, double maxWaitSeconds);
+
+    GMainContext* m_context;
+    GSource* m_source;
+};
+
+} // namespace platform

@@ -1,0 +1,354 @@
+#include "platform/desktop/WebKitEngine.h"
+
+#include <cstring>
+
+#include "platform/desktop/UserAgentText.h"
+#include "platform/desktop/WebKitConversions.h"
+#include "platform/desktop/WebKitEngineContext.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/web/WebErrors.h"
+
+namespace platform {
+namespace {
+
+bool sameText(const char* first, const char* second) {
+    return first && second && std::strcmp(first, second) == 0;
+}
+
+} // namespace
+
+// One evaluation waiting for WebKitGTK's answer, or for its bound, whichever comes first.
+class WebKitEngine::PendingScript {
+public:
+    explicit PendingScript(ScriptCompletion completion) : m_completion(std::move(completion)) {}
+
+    void setBound(RunLoop::TimerId bound) { m_bound = bound; }
+    void answer(ScriptResult result) {
+        if (!m_completion) return;
+        RunLoop::main().cancel(m_bound);
+        ScriptCompletion completion = std::move(m_completion);
+        m_completion = nullptr;
+        completion(std::move(result));
+    }
+
+private:
+    ScriptCompletion m_completion;
+    RunLoop::TimerId m_bound = 0;
+};
+
+void WebKitEngine::onScriptAnswered(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<std::shared_ptr<PendingScript>> pending(static_cast<std::shared_ptr<PendingScript>*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    (*pending)->answer(WebKitConversions::scriptResult(value, error));
+    if (value) g_object_unref(value);
+    if (error) g_error_free(error);
+}
+
+WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
+    : WebEngine(context),
+      m_view(GObjectRef<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context->webContext())))),
+      m_evaluations(GObjectRef<GCancellable>::adopt(g_cancellable_new())) {
+    WebKitWebView* view = m_view.get();
+    g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    g_signal_connect(view, "create", G_CALLBACK(onCreate), this);
+    g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), this);
+    g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect(view, "notify::uri", G_CALLBACK(onUriChanged), this);
+    g_signal_connect(view, "notify::title", G_CALLBACK(onTitleChanged), this);
+    g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(onProgressChanged), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+    g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed", G_CALLBACK(onBackForwardListChanged), this);
+    // FIXME: the widget is shown in no window yet; the desktop window will place it by
+    // the engine's placement.
+}
+
+WebKitEngine::~WebKitEngine() {
+    m_alive.reset();
+    WebKitWebView* view = m_view.get();
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view), this);
+    g_signal_handlers_disconnect_by_data(view, this);
+    // Evaluations still waiting are answered as lost (through their cancellation).
+    g_cancellable_cancel(m_evaluations.get());
+    // Closes the page and lets its web process go, even if WebKitGTK holds more references.
+    gtk_widget_destroy(GTK_WIDGET(view));
+}
+
+std::string WebKitEngine::sentUserAgent() const {
+    const char* agent = webkit_settings_get_user_agent(webkit_web_view_get_settings(m_view.get()));
+    return agent ? agent : "";
+}
+
+void WebKitEngine::loadImpl(const UrlRequest& request) {
+    m_requested = RequestedNavigation{request};
+    webkit_web_view_load_request(m_view.get(), WebKitConversions::toWebKit(request).get());
+}
+
+void WebKitEngine::goBackImpl() {
+    m_requested = RequestedNavigation{};
+    webkit_web_view_go_back(m_view.get());
+}
+
+bool WebKitEngine::canGoBackImpl() const { return webkit_web_view_can_go_back(m_view.get()); }
+
+void WebKitEngine::reloadImpl() {
+    m_requested = RequestedNavigation{};
+    webkit_web_view_reload(m_view.get());
+}
+
+void WebKitEngine::stopLoadingImpl() {
+    m_requested.reset();
+    webkit_web_view_stop_loading(m_view.get());
+}
+
+std::optional<UrlRequest> WebKitEngine::currentRequestImpl() const {
+    return m_provisional ? std::optional<UrlRequest>(m_provisional->request) : m_shownRequest;
+}
+
+std::string WebKitEngine::titleImpl() const {
+    const char* title = webkit_web_view_get_title(m_view.get());
+    return title ? title : "";
+}
+
+double WebKitEngine::estimatedProgressImpl() const { return webkit_web_view_get_estimated_load_progress(m_view.get()); }
+
+bool WebKitEngine::isLoadingImpl() const { return webkit_web_view_is_loading(m_view.get()); }
+
+void WebKitEngine::evaluateScriptImpl(const std::string& script, ScriptCompletion completion) {
+    auto pending = std::make_shared<PendingScript>(std::move(completion));
+    std::erase_if(m_pendingScripts, [](const std::weak_ptr<PendingScript>& each) { return each.expired(); });
+    m_pendingScripts.push_back(pending);
+    pending->setBound(RunLoop::main().postAfter(m_scriptAnswerBound, [this, alive = std::weak_ptr<int>(m_alive), pending] {
+        pending->answer(ScriptResult::withError(WebErrors::scriptLost()));
+        if (!alive.expired()) endStuckPage();
+    }));
+    webkit_web_view_evaluate_javascript(m_view.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, m_evaluations.get(), onScriptAnswered,
+                                        new std::shared_ptr<PendingScript>(pending));
+}
+
+void WebKitEngine::endStuckPage() {
+    // A page whose web process has not answered a script for so long would not start a
+    // load either: its process goes, so that the view can load again.
+    NSLog("page %@ did not answer a script for %0.2f s: its web process is ended", m_shownUrl, m_scriptAnswerBound);
+    webkit_web_view_terminate_web_process(m_view.get());
+}
+
+void WebKitEngine::userAgentDidChange() {
+    WebKitSettings* settings = webkit_web_view_get_settings(m_view.get());
+    std::optional<std::string> agent;
+    if (customUserAgent()) {
+        agent = UserAgentText::sendable(*customUserAgent(), context()->defaultUserAgent());
+        if (!agent) NSLog("user agent \"%@\" cannot be sent; WebKit's default is sent instead", *customUserAgent());
+    }
+    // No agent sets WebKitGTK's default.
+    webkit_settings_set_user_agent(settings, agent ? agent->c_str() : nullptr);
+}
+
+void WebKitEngine::deliver(std::function<void(WebEngineClient&)> event) {
+    RunLoop::main().post([this, alive = std::weak_ptr<int>(m_alive), event = std::move(event)] {
+        if (alive.expired()) return;
+        notifyClient(event);
+    });
+}
+
+std::optional<Url> WebKitEngine::viewAddress() const {
+    const char* uri = webkit_web_view_get_uri(m_view.get());
+    return Url::fromString(uri ? uri : "");
+}
+
+// Navigation decisions.
+
+gboolean WebKitEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                      gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        // Put to the client when WebKitGTK asks for the window ("create"), as window.open
+        // is, which comes without this step.
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE; // responses: WebKitGTK's own rule
+    // Held: the client's decision may let go of the engine, and the engine of its view.
+    g_object_ref(decision);
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    bool allowed = self->decideNavigation(webkit_navigation_policy_decision_get_navigation_action(navigation));
+    allowed ? webkit_policy_decision_use(decision) : webkit_policy_decision_ignore(decision);
+    g_object_unref(decision);
+    return TRUE;
+}
+
+bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
+    WebKitURIRequest* request = webkit_navigation_action_get_request(navigationAction);
+    const char* uri = webkit_uri_request_get_uri(request);
+    // The navigation asked through the engine's own calls: WebKitGTK shows its address as
+    // the view's address until it is decided.
+    bool requested = m_requested && sameText(uri, webkit_web_view_get_uri(m_view.get()));
+    bool embedded = !requested && isEmbeddedFrameLoad(navigationAction);
+
+    NavigationAction action;
+    if (requested && m_requested->request && m_requested->request->absoluteString() == uri) {
+        action.request = *m_requested->request;
+    } else {
+        action.request = WebKitConversions::fromWebKit(request);
+    }
+    action.navigationType = WebKitConversions::navigationType(webkit_navigation_action_get_navigation_type(navigationAction));
+    action.targetFrame = FrameInfo{!embedded};
+    action.isRedirect = webkit_navigation_action_is_redirect(navigationAction);
+    if (requested) m_requested.reset();
+
+    std::weak_ptr<int> alive = m_alive;
+    bool allowed = decidePolicy(action);
+    // The client's decision may have let go of the engine (its screen closed).
+    if (!alive.expired() && allowed && !embedded && !action.isRedirect) m_allowedRequest = action.request;
+    return allowed;
+}
+
+bool WebKitEngine::isEmbeddedFrameLoad(WebKitNavigationAction* navigationAction) const {
+    return m_committed && webkit_navigation_action_get_navigation_type(navigationAction) == WEBKIT_NAVIGATION_TYPE_OTHER &&
+           !webkit_navigation_action_is_user_gesture(navigationAction) &&
+           !webkit_navigation_action_is_redirect(navigationAction);
+}
+
+GtkWidget* WebKitEngine::onCreate(WebKitWebView*, WebKitNavigationAction* navigationAction, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    NavigationAction action;
+    action.request = WebKitConversions::fromWebKit(webkit_navigation_action_get_request(navigationAction));
+    action.navigationType = WebKitConversions::navigationType(webkit_navigation_action_get_navigation_type(navigationAction));
+    action.targetFrame = std::nullopt;
+    std::weak_ptr<int> alive = self->m_alive;
+    if (self->decidePolicy(action) && !alive.expired()) {
+        self->deliver([action](WebEngineClient& client) { client.createWindow(action); });
+    }
+    // The engine opens no window of its own.
+    return nullptr;
+}
+
+// Load events.
+
+void WebKitEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    switch (event) {
+    case WEBKIT_LOAD_STARTED: self->navigationStarted(); break;
+    case WEBKIT_LOAD_REDIRECTED: self->navigationRedirected(); break;
+    case WEBKIT_LOAD_COMMITTED: self->navigationCommitted(); break;
+    case WEBKIT_LOAD_FINISHED: self->navigationFinished(); break;
+    }
+}
+
+void WebKitEngine::failUnfinishedNavigations(const Error& error) {
+    if (auto provisional = std::exchange(m_provisional, std::nullopt)) {
+        deliver([navigation = *provisional, error](WebEngineClient& client) {
+            client.didFailProvisionalNavigation(navigation, error);
+        });
+    }
+    if (auto committed = std::exchange(m_committed, std::nullopt)) {
+        deliver([navigation = *committed, error](WebEngineClient& client) { client.didFailNavigation(navigation, error); });
+    }
+}
+
+void WebKitEngine::navigationStarted() {
+    m_requested.reset();
+    // WebKitGTK leaves a navigation it replaces without an end.
+    failUnfinishedNavigations(WebErrors::cancelled());
+    Navigation navigation;
+    navigation.id = ++m_lastNavigationId;
+    // A link followed in the page shows its address only when committed.
+    navigation.request = std::exchange(m_allowedRequest, std::nullopt).value_or(UrlRequest(viewAddress()));
+    m_provisional = navigation;
+    deliver([navigation](WebEngineClient& client) { client.didStartProvisionalNavigation(navigation); });
+}
+
+void WebKitEngine::navigationRedirected() {
+    if (m_provisional) m_provisional->request = UrlRequest(viewAddress());
+}
+
+void WebKitEngine::navigationCommitted() {
+    std::optional<Url> url = viewAddress();
+    Navigation navigation = std::exchange(m_provisional, std::nullopt).value_or(Navigation{++m_lastNavigationId, UrlRequest()});
+    // The request that started it, unless the page shown came from elsewhere.
+    if (navigation.request.url() != url) navigation.request = UrlRequest(url);
+    m_committed = navigation;
+    m_shownRequest = navigation.request;
+    deliver([navigation](WebEngineClient& client) { client.didCommitNavigation(navigation); });
+    showAddress(url);
+}
+
+void WebKitEngine::navigationFinished() {
+    // A navigation that failed or was replaced has had its end already.
+    auto committed = std::exchange(m_committed, std::nullopt);
+    if (!committed) return;
+    deliver([navigation = *committed](WebEngineClient& client) { client.didFinishNavigation(navigation); });
+}
+
+gboolean WebKitEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar*, GError* error, gpointer data) {
+    static_cast<WebKitEngine*>(data)->navigationFailed(event, error);
+    // Handled: WebKitGTK would show an error page of its own, and the page shown stays.
+    return TRUE;
+}
+
+void WebKitEngine::navigationFailed(WebKitLoadEvent event, const GError* error) {
+    Error failure = WebKitConversions::loadError(error);
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        auto committed = std::exchange(m_committed, std::nullopt);
+        if (!committed) return;
+        deliver([navigation = *committed, failure](WebEngineClient& client) { client.didFailNavigation(navigation, failure); });
+        return;
+    }
+    // None under way: it had its end already (its web process ended).
+    auto provisional = std::exchange(m_provisional, std::nullopt);
+    if (!provisional) return;
+    deliver([navigation = *provisional, failure](WebEngineClient& client) {
+        client.didFailProvisionalNavigation(navigation, failure);
+    });
+}
+
+// Properties.
+
+void WebKitEngine::showAddress(std::optional<Url> url) {
+    if (url == m_shownUrl) return;
+    m_shownUrl = std::move(url);
+    deliver([](WebEngineClient& client) { client.didChangeUrl(); });
+}
+
+void WebKitEngine::onUriChanged(GObject*, GParamSpec*, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    // While a navigation is asked or under way, the view's address is the one asked for,
+    // not the page shown; the page shows its address when it commits. Outside those, the
+    // page itself changed its address (a fragment, the history API).
+    if (self->m_requested || self->m_provisional) return;
+    std::optional<Url> url = self->viewAddress();
+    if (url == self->m_shownUrl) return;
+    self->m_shownRequest = UrlRequest(url);
+    self->showAddress(url);
+}
+
+void WebKitEngine::onTitleChanged(GObject*, GParamSpec*, gpointer data) {
+    static_cast<WebKitEngine*>(data)->deliver([](WebEngineClient& client) { client.didChangeTitle(); });
+}
+
+void WebKitEngine::onProgressChanged(GObject*, GParamSpec*, gpointer data) {
+    static_cast<WebKitEngine*>(data)->deliver([](WebEngineClient& client) { client.didChangeEstimatedProgress(); });
+}
+
+void WebKitEngine::onBackForwardListChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    bool canGoBack = self->canGoBackImpl();
+    if (canGoBack == self->m_couldGoBack) return;
+    self->m_couldGoBack = canGoBack;
+    self->deliver([](WebEngineClient& client) { client.didChangeCanGoBack(); });
+}
+
+void WebKitEngine::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    NSLog("web process of %@ ended (%d)", self->m_shownUrl, static_cast<int>(reason));
+    // WebKitGTK answers them with no value, which would read as a script giving nothing.
+    for (auto& each : std::exchange(self->m_pendingScripts, {})) {
+        if (auto pending = each.lock()) pending->answer(ScriptResult::withError(WebErrors::scriptLost()));
+    }
+    self->m_requested.reset();
+    self->failUnfinishedNavigations(WebErrors::urlError(-1));
+}
+
+} // namespace platform

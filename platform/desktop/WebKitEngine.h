@@ -1,0 +1,123 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/GObjectRef.h"
+#include "platform/web/WebEngine.h"
+
+namespace platform {
+
+class WebKitEngineContext;
+
+// A web engine on a WebKitGTK web view.
+//
+// WebKitGTK's signals become the engine's events: "decide-policy" and "create" are put to
+// the client at once (it answers synchronously); the load events, the property changes
+// and new-window requests reach the client on a later turn of the main run loop, so that
+// none comes from inside a call the client made. The run loop must be driven by GLib
+// (GLibRunLoopDriver) for WebKitGTK's signals to come at all.
+//
+// WebKitGTK does not say which frame a navigation is for. A navigation the page starts
+// itself while its own load is still going on, of the kind "other", without a user's
+// gesture and not a redirect, is taken for an embedded frame loading: that is what such a
+// navigation nearly always is (a page sending itself elsewhere while it loads is taken
+// for one too). Every other navigation is taken for the main frame's.
+class WebKitEngine final : public WebEngine {
+public:
+    // An evaluation not answered after this long is answered as lost (a page stuck in a
+    // script would otherwise hold a blocking wait for ever), and the page is taken for
+    // stuck: its web process is ended, so that the view can load again.
+    static constexpr double defaultScriptAnswerBound = 10.0;
+
+    explicit WebKitEngine(std::shared_ptr<WebKitEngineContext> context);
+    ~WebKitEngine() override;
+
+    // The WebKitGTK engine behind a web view's engine, or nullptr for another backend.
+    static WebKitEngine* of(WebEngine& engine) { return dynamic_cast<WebKitEngine*>(&engine); }
+
+    // The engine's widget (owned by the engine), for the desktop window to show.
+    GtkWidget* widget() const { return GTK_WIDGET(m_view.get()); }
+    // The user agent WebKitGTK sends (see UserAgentText::sendable).
+    std::string sentUserAgent() const;
+
+    double scriptAnswerBound() const { return m_scriptAnswerBound; }
+    void setScriptAnswerBound(double seconds) { m_scriptAnswerBound = seconds; }
+
+protected:
+    void loadImpl(const UrlRequest& request) override;
+    void goBackImpl() override;
+    bool canGoBackImpl() const override;
+    void reloadImpl() override;
+    void stopLoadingImpl() override;
+    std::optional<Url> urlImpl() const override { return m_shownUrl; }
+    std::optional<UrlRequest> currentRequestImpl() const override;
+    std::string titleImpl() const override;
+    double estimatedProgressImpl() const override;
+    bool isLoadingImpl() const override;
+    void evaluateScriptImpl(const std::string& script, ScriptCompletion completion) override;
+    void userAgentDidChange() override;
+
+private:
+    // A navigation asked of WebKitGTK through the engine's calls (load, back, reload),
+    // whose decision has not come yet: WebKitGTK shows its address as the view's address
+    // meanwhile, which is not the page shown.
+    struct RequestedNavigation {
+        std::optional<UrlRequest> request; // for a load
+    };
+
+    // One evaluation waiting for WebKitGTK's answer, or for its bound.
+    class PendingScript;
+    static void onScriptAnswered(GObject* view, GAsyncResult* result, gpointer data);
+    static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
+    static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
+    static void onUriChanged(GObject*, GParamSpec*, gpointer);
+    static void onTitleChanged(GObject*, GParamSpec*, gpointer);
+    static void onProgressChanged(GObject*, GParamSpec*, gpointer);
+    static void onBackForwardListChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer);
+    static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+
+    bool decideNavigation(WebKitNavigationAction* navigationAction);
+    bool isEmbeddedFrameLoad(WebKitNavigationAction* navigationAction) const;
+    void navigationStarted();
+    void navigationRedirected();
+    void navigationCommitted();
+    void navigationFinished();
+    void navigationFailed(WebKitLoadEvent event, const GError* error);
+    // Ends the navigations under way with the error (a new one replaced them, the web
+    // process ended).
+    void failUnfinishedNavigations(const Error& error);
+    void showAddress(std::optional<Url> url);
+    std::optional<Url> viewAddress() const;
+
+    void endStuckPage();
+    // Runs the event on a later turn, if the engine still lives then.
+    void deliver(std::function<void(WebEngineClient&)> event);
+
+    GObjectRef<WebKitWebView> m_view;
+    GObjectRef<GCancellable> m_evaluations;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::vector<std::weak_ptr<PendingScript>> m_pendingScripts;
+
+    std::optional<RequestedNavigation> m_requested;
+    // The request of the last main-frame navigation allowed, until it starts.
+    std::optional<UrlRequest> m_allowedRequest;
+    std::optional<Navigation> m_provisional;
+    // Committed and not yet finished or failed.
+    std::optional<Navigation> m_committed;
+    std::optional<UrlRequest> m_shownRequest;
+    std::optional<Url> m_shownUrl;
+    std::uint64_t m_lastNavigationId = 0;
+    bool m_couldGoBack = false;
+    double m_scriptAnswerBound = defaultScriptAnswerBound;
+};
+
+} // namespace platform

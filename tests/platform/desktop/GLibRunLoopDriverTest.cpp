@@ -1,0 +1,129 @@
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/foundation/RunLoop.h"
+#include "tests/platform/desktop/DesktopTest.h"
+
+using platform::RunLoop;
+
+namespace {
+
+// Runs `work` once from GLib's main context (not through the run loop).
+void onGLibIdle(std::function<void()> work) {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(work)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+// The application's outer loop: GLib's own main loop, which only the driver's source and
+// hooks connect to the run loop.
+class GLibRunLoopDriverTest : public parvela::test::DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        m_mainLoop = g_main_loop_new(nullptr, FALSE);
+    }
+    void TearDown() override {
+        g_main_loop_unref(m_mainLoop);
+        DesktopTest::TearDown();
+    }
+
+    void quit() { g_main_loop_quit(m_mainLoop); }
+
+    // Runs GLib's main loop until quit(); false when it had to be stopped after 10 s
+    // (the work under test never came), so that a broken driver fails instead of hanging.
+    bool runMainLoop() {
+        bool stopped = false;
+        GSource* guard = g_timeout_source_new_seconds(10);
+        g_source_set_callback(
+            guard,
+            [](gpointer data) -> gboolean {
+                auto* self = static_cast<GLibRunLoopDriverTest*>(data);
+                self->m_stoppedByGuard = true;
+                self->quit();
+                return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
+        g_source_attach(guard, nullptr);
+        m_stoppedByGuard = false;
+        g_main_loop_run(m_mainLoop);
+        stopped = m_stoppedByGuard;
+        g_source_destroy(guard);
+        g_source_unref(guard);
+        return !stopped;
+    }
+
+private:
+    GMainLoop* m_mainLoop = nullptr;
+    bool m_stoppedByGuard = false;
+};
+
+TEST_F(GLibRunLoopDriverTest, MainLoopRunsOnTheRealClock) {
+    EXPECT_EQ(RunLoop::main().clockKind(), RunLoop::ClockKind::Real);
+}
+
+TEST_F(GLibRunLoopDriverTest, PostedAndDelayedWorkRunsInDueOrderNeverEarly) {
+    auto& loop = RunLoop::main();
+    std::string order;
+    double lateStart = loop.now() + 0.03;
+    loop.postAfter(0.03, [&] {
+        order += "c";
+        EXPECT_GE(loop.now(), lateStart);
+        quit();
+    });
+    loop.postAfter(0.01, [&] { order += "b"; });
+    loop.post([&] { order += "a"; });
+    ASSERT_TRUE(runMainLoop());
+    EXPECT_EQ(order, "abc");
+}
+
+TEST_F(GLibRunLoopDriverTest, PostFromAnotherThreadWakesGLibUp) {
+    // Nothing else is scheduled: GLib sleeps in its poll until the post wakes it.
+    std::thread::id ranOn;
+    std::thread worker([&] {
+        RunLoop::main().post([&] {
+            ranOn = std::this_thread::get_id();
+            quit();
+        });
+    });
+    ASSERT_TRUE(runMainLoop());
+    worker.join();
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(GLibRunLoopDriverTest, NestedWaitKeepsServingGLibAndTheLoopReentrantly) {
+    // A task waits in a nested run (as the blocking script evaluation does) for a GLib
+    // callback; that callback starts a second task which waits the same way for another.
+    auto& loop = RunLoop::main();
+    bool innerDone = false;
+    bool outerDone = false;
+    std::string order;
+    loop.post([&] {
+        order += "outer-wait ";
+        onGLibIdle([&] {
+            loop.post([&] {
+                order += "inner-wait ";
+                onGLibIdle([&] { innerDone = true; });
+                EXPECT_TRUE(loop.runUntil([&] { return innerDone; }));
+                order += "inner-done ";
+                outerDone = true;
+            });
+        });
+        EXPECT_TRUE(loop.runUntil([&] { return outerDone; }));
+        order += "outer-done";
+        quit();
+    });
+    ASSERT_TRUE(runMainLoop());
+    EXPECT_EQ(order, "outer-wait inner-wait inner-done outer-done");
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "tests/platform/desktop/WebKitSiteTest.h"
+
+#include "platform/desktop/WebKitEngineContext.h"
+#include "platform/web/WebEngineBackend.h"
+
+namespace parvela::test {
+namespace {
+
+void page(httplib::Server& server, const std::string& path, const std::string& html) {
+    server.Get(path, [html](const httplib::Request&, httplib::Response& response) {
+        response.set_content(html, "text/html; charset=utf-8");
+    });
+}
+
+} // namespace
+
+WebKitSiteTest::WebKitSiteTest()
+    : m_server([this](httplib::Server& server) {
+          // WebKit opens connections ahead of navigations that may never come (a refused
+          // one, a new window); stopping the server waits for such idle connections only
+          // this long (seconds).
+          server.set_keep_alive_timeout(1);
+          page(server, "/",
+               "<html><head><title>Home</title><script>function count() { return 42; }</script></head><body>"
+               "<a id='article' href='/article'>article</a> <a id='part' href='#part'>part</a> "
+               "<a id='pop' href='/pop' target='_blank'>pop</a></body></html>");
+          page(server, "/article", "<html><head><title>Article</title></head><body>article</body></html>");
+          page(server, "/pop", "<html><head><title>Pop</title></head><body>pop</body></html>");
+          page(server, "/untitled", "<html><body>no title</body></html>");
+          page(server, "/framed", "<html><head><title>Framed</title></head><body><iframe src='/embed'></iframe></body></html>");
+          page(server, "/embed", "<html><body>embedded</body></html>");
+          server.Get("/signin", [](const httplib::Request&, httplib::Response& response) {
+              response.set_header("Set-Cookie", "remember_token=abc; Path=/; Max-Age=86400");
+              response.set_content("<html><head><title>Signed in</title></head></html>", "text/html");
+          });
+          server.Get("/moved", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/article"); });
+          server.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
+              std::unique_lock lock(m_heldMutex);
+              m_heldReleased.wait(lock, [this] { return !m_held; });
+              response.set_content("<html><head><title>Held</title></head></html>", "text/html");
+          });
+      }) {}
+
+void WebKitSiteTest::SetUp() {
+    DesktopTest::SetUp();
+    platform::WebKitEngineContext::install();
+}
+
+void WebKitSiteTest::TearDown() {
+    // The server's threads must not wait for ever when it stops.
+    releaseHeldPage();
+    platform::WebEngineBackend::reset();
+    DesktopTest::TearDown();
+}
+
+std::vector<ReceivedRequest> WebKitSiteTest::received(const std::string& path) const {
+    std::vector<ReceivedRequest> matching;
+    for (auto& request : m_server.received()) {
+        if (request.target == path) matching.push_back(request);
+    }
+    return matching;
+}
+
+std::optional<std::string> WebKitSiteTest::receivedHeader(const std::string& path, const std::string& name) const {
+    std::vector<ReceivedRequest> requests = received(path);
+    if (requests.empty()) return std::nullopt;
+    auto field = requests.front().headers.find(name);
+    if (field == requests.front().headers.end()) return std::nullopt;
+    return field->second;
+}
+
+void WebKitSiteTest::releaseHeldPage() {
+    {
+        std::lock_guard lock(m_heldMutex);
+        m_held = false;
+    }
+    m_heldReleased.notify_all();
+}
+
+} // namespace parvela::test
