@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/categories/ColorFlat.h"
 #include "platform/components/AlertCard.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
@@ -64,7 +65,7 @@ void PVAlertShow::gotoAppstore() {
 
 void PVAlertShow::logoutAlertWithDetermineLogoutBlock(Block determineLogoutBlock, Block cancleBlock) {
     auto card = std::make_shared<AlertCard>("确定要退出吗 ？", std::nullopt);
-    card->setDestructiveColor(platform::Color::rgb8(0x21, 0xcf, 0x87)); // FIXME: colorWithHexCode("21cf87") once the colour category is in
+    card->setDestructiveColor(ColorFlat::colorWithHexCode("21cf87"));
     card->setFrame({0, 0, 280, 130});
     card->layer().setCornerRadius(5);
     card->setClipsToBounds(true);

@@ -12,9 +12,16 @@
 #include "core/Settings.h"
 #include "core/categories/ObjectCommon.h"
 #include "core/categories/StringSeparated.h"
+#include "platform/components/PullToRefreshHeader.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "web/NVWebViewProvider.h"
 
 namespace {
 
@@ -132,6 +139,63 @@ void PVNetWorkManager::tagsAliasCallback(int resultCode, const std::set<std::str
                                          const std::optional<std::string>& alias) {
     platform::Value::Array tagValues(tags.begin(), tags.end());
     platform::NSLog("rescode: %d, \ntags: %@, \nalias: %@\n", resultCode, platform::Value(tagValues), alias);
+}
+
+void PVNetWorkManager::monitoringNetWorkState(const std::shared_ptr<platform::View>& view,
+                                              const std::shared_ptr<platform::View>&,
+                                              const std::shared_ptr<NVWebViewProvider>& webView) {
+    auto self = shared_from_this();
+    PVNet::shareNetWork().networkStatusWithnetworkStatusNotReachable(
+        [self, view, webView] {
+            if (!self->m_netView) self->layoutLabel(view);
+            platform::NotificationCenter::defaultCenter().post("displayEmptyTemplate", self.get());
+            self->endRefreshState(webView);
+        },
+        [self, view] {
+            platform::NotificationCenter::defaultCenter().post("hideEmptyTemplate", self.get());
+            self->isRemoveFromSuperView(view);
+        });
+}
+
+void PVNetWorkManager::layoutLabel(const std::shared_ptr<platform::View>& view) {
+    // Placed by the screen's size, not the host view's.
+    platform::Size screen = platform::Screen::main().bounds().size;
+    auto banner = std::make_shared<platform::View>(
+        platform::Rect{screen.width / 2 - 125, screen.height / 2 - 45, 250, 90});
+    banner->setBackgroundColor(platform::Color::black());
+    banner->setAlpha(0.7);
+    banner->layer().setCornerRadius(15);
+    banner->layer().setMasksToBounds(true);
+    m_netView = banner;
+    if (view) view->addSubview(banner);
+
+    double width = banner->frame().size.width;
+    auto icon = std::make_shared<platform::ImageView>(platform::Rect{width / 2 - 16, 10, 32, 32});
+    icon->setImage(platform::Image::named("iconfont-remind-error"));
+    banner->addSubview(icon);
+    auto label = std::make_shared<platform::Label>(platform::Rect{0, 52, width, 32});
+    label->setText("似乎已断开与互联网的连接。");
+    label->setTextColor(platform::Color::white());
+    label->setTextAlignment(platform::TextAlignment::Center);
+    label->setFont(platform::Font::boldSystemFont(17));
+    banner->addSubview(label);
+
+    // Not cancelled when the network comes back: removing a removed banner does nothing.
+    platform::RunLoop::main().postAfter(bannerSeconds, [self = shared_from_this(), view] {
+        self->isRemoveFromSuperView(view);
+    });
+}
+
+void PVNetWorkManager::isRemoveFromSuperView(const std::shared_ptr<platform::View>&) {
+    // The banner goes whatever kind of view hosts it: one that stayed because its host is
+    // of another class would block the page for good.
+    if (m_netView) m_netView->removeFromSuperview();
+}
+
+void PVNetWorkManager::endRefreshState(const std::shared_ptr<NVWebViewProvider>& webView) {
+    if (!webView || !webView->scrollView()) return;
+    auto header = platform::PullToRefreshHeader::of(*webView->scrollView());
+    if (header && header->isRefreshing()) header->endRefreshing();
 }
 
 float PVNetWorkManager::floatValue(const platform::Value* value) {

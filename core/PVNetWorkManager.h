@@ -8,10 +8,14 @@
 #include "platform/components/PushClient.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/View.h"
 
-// The system's calls to its API server: the user information after a login, the device
-// registration and the version check. Made with std::make_shared: a version check and an
-// alias callback keep their manager alive until they have run.
+class NVWebViewProvider;
+
+// The system's calls to its API server (the user information after a login, the device
+// registration and the version check) and the offline check of a failed page load. Made
+// with std::make_shared: a version check, an alias callback, an installed offline check
+// and a banner's removal keep their manager alive until they are done.
 class PVNetWorkManager : public platform::PushAliasCallbackTarget,
                          public std::enable_shared_from_this<PVNetWorkManager> {
 public:
@@ -25,8 +29,27 @@ public:
     void tagsAliasCallback(int resultCode, const std::set<std::string>& tags,
                            const std::optional<std::string>& alias) override;
 
+    // Installs, on the process's one reachability monitor, the handlers of this check in
+    // place of any earlier check's: not reachable shows the offline banner in `view` (once
+    // per manager, for 2 s), posts "displayEmptyTemplate" and ends the web view's
+    // pull-to-refresh; reachable posts "hideEmptyTemplate" and removes the banner.
+    // `animationView` is not used.
+    void monitoringNetWorkState(const std::shared_ptr<platform::View>& view,
+                                const std::shared_ptr<platform::View>& animationView,
+                                const std::shared_ptr<NVWebViewProvider>& webView);
+    void layoutLabel(const std::shared_ptr<platform::View>& view);
+    void isRemoveFromSuperView(const std::shared_ptr<platform::View>& view);
+    void endRefreshState(const std::shared_ptr<NVWebViewProvider>& webView);
+    // The banner of this manager: absent until the first one is built, kept afterwards.
+    const std::shared_ptr<platform::View>& netView() const { return m_netView; }
+
+    static constexpr double bannerSeconds = 2.0;
+
     // The leading decimal number of a text, a number's value, 0 for anything else.
     static float floatValue(const platform::Value* value);
     // A number's or boolean's value, a text's leading digits, 0 for anything else.
     static long integerValue(const platform::Value* value);
+
+private:
+    std::shared_ptr<platform::View> m_netView;
 };

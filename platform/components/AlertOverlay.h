@@ -19,7 +19,7 @@ public:
 
     AlertOverlay(std::shared_ptr<AlertCard> card, AlertBackgroundTap backgroundTap);
 
-    AlertCard& card() const { return *m_card; }
+    const std::shared_ptr<AlertCard>& card() const { return m_card; }
     View& dimmingView() const { return *m_dimmingView; }
     AlertBackgroundTap backgroundTap() const { return m_backgroundTap; }
     bool isDismissing() const { return m_dismissing; }

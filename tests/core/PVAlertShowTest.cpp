@@ -30,8 +30,6 @@ protected:
     std::vector<std::string> opened;
 
     void SetUp() override {
-        Application::shared().reset();
-        Screen::main().reset();
         window = std::make_shared<Window>(Rect{0, 0, 375, 667});
         window->makeKeyAndVisible();
         Application::shared().setURLOpener([this](const Url& url) {
@@ -39,7 +37,6 @@ protected:
             return true;
         });
     }
-    void TearDown() override { Application::shared().reset(); }
 
     static void store(const std::string& key, const std::string& value) {
         UserDefaults::standard().setObject(Value(value), key);
@@ -218,7 +215,7 @@ TEST_F(PVAlertShowLogout, RestyledCardAtTheMiddleOfTheScreen) {
     const Button& cancel = *card->buttons()[1];
     EXPECT_EQ(confirm.frame(), Rect(30, 71, 100, 44));
     EXPECT_EQ(cancel.frame(), Rect(150, 71, 100, 44));
-    EXPECT_EQ(confirm.backgroundColor(), Color::rgb8(33, 207, 135));
+    EXPECT_TRUE(confirm.backgroundColor().isClose(Color::rgb8(33, 207, 135))); // single-precision components
     EXPECT_EQ(confirm.titleColorForState(ControlState::Normal), Color::white());
     EXPECT_EQ(cancel.backgroundColor(), Color::white());
     EXPECT_EQ(cancel.titleColorForState(ControlState::Normal), Color::black());

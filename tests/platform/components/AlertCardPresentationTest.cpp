@@ -187,7 +187,6 @@ TEST_F(AlertCardPresentation, WindowHoldsTheCardAndItsHandlersUntilTheHideEnds) 
 }
 
 TEST_F(AlertCardPresentation, ShowInWindowUsesTheApplicationsFirstWindow) {
-    Application::shared().reset();
     EXPECT_FALSE(card->showInWindow(0, AlertBackgroundTap::Ignored));
     EXPECT_FALSE(card->isPresented());
 
@@ -197,7 +196,6 @@ TEST_F(AlertCardPresentation, ShowInWindowUsesTheApplicationsFirstWindow) {
     EXPECT_TRUE(card->showInWindow(0, AlertBackgroundTap::Ignored));
     EXPECT_EQ(card->overlay()->superview(), first.get());
     EXPECT_EQ(card->overlay()->window(), first.get());
-    Application::shared().reset();
 }
 
 } // namespace
