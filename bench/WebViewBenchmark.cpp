@@ -230,6 +230,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The last network process may still write its store meanwhile.
+    waitForChildrenToEnd();
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/desktop/WebKitEngine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/desktop/UserAgentText.h"
@@ -24,6 +25,7 @@ public:
     explicit PendingScript(ScriptCompletion completion) : m_completion(std::move(completion)) {}
 
     void setBound(RunLoop::TimerId bound) { m_bound = bound; }
+    bool isAnswered() const { return !m_completion; }
     void answer(ScriptResult result) {
         if (!m_completion) return;
         RunLoop::main().cancel(m_bound);
@@ -69,7 +71,14 @@ WebKitEngine::~WebKitEngine() {
     WebKitWebView* view = m_view.get();
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view), this);
     g_signal_handlers_disconnect_by_data(view, this);
-    // Evaluations still waiting are answered as lost (through their cancellation).
+    // Evaluations still waiting are answered as lost (through their cancellation). A page
+    // still running a script would not close and would keep its web process busy for
+    // ever: that process ends with the view.
+    bool scriptRunning = std::any_of(m_pendingScripts.begin(), m_pendingScripts.end(), [](const auto& each) {
+        auto pending = each.lock();
+        return pending && !pending->isAnswered();
+    });
+    if (scriptRunning) webkit_web_view_terminate_web_process(view);
     g_cancellable_cancel(m_evaluations.get());
     // Closes the page and lets its web process go, even if WebKitGTK holds more references.
     gtk_widget_destroy(GTK_WIDGET(view));

@@ -17,7 +17,7 @@ std::filesystem::path homeFolder() {
 }
 
 std::filesystem::path baseFolder(const char* variable, const char* underHome) {
-    // The base directory rules ignore relative paths.
+    // XDG base directories must be absolute; a relative one is ignored.
     if (const char* value = std::getenv(variable); value && value[0] == '/') return value;
     std::filesystem::path home = homeFolder();
     if (home.empty()) return std::filesystem::temp_directory_path();

@@ -1,10 +1,25 @@
 #include "tests/platform/desktop/WebKitSiteTest.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/desktop/WebKitEngineContext.h"
 #include "platform/web/WebEngineBackend.h"
+#include "web/PVShareCookiesManager.h"
 
 namespace parvela::test {
 namespace {
+
+// The processes this one started that still run (WebKit's web and network processes).
+std::vector<std::string> childProcesses() {
+    std::vector<std::string> children;
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream list(thread.path() / "children");
+        std::string pid;
+        while (list >> pid) children.push_back(pid);
+    }
+    return children;
+}
 
 void page(httplib::Server& server, const std::string& path, const std::string& html) {
     server.Get(path, [html](const httplib::Request&, httplib::Response& response) {
@@ -50,6 +65,11 @@ void WebKitSiteTest::TearDown() {
     // The server's threads must not wait for ever when it stops.
     releaseHeldPage();
     platform::WebEngineBackend::reset();
+    // The process-wide shared configuration lets go of this test's context too, so that
+    // the test's WebKit processes end, and stop writing into the test's folder, before
+    // the folder is removed.
+    PVShareCookiesManager::shareCookies()->wkProcessPoll()->context();
+    EXPECT_TRUE(runUntil([] { return childProcesses().empty(); }, 10)) << "WebKit processes still running";
     DesktopTest::TearDown();
 }
 
