@@ -48,14 +48,14 @@ std::string currentDateText() {
 void PVNetWorkManager::getUserInfoWithToken(const platform::Url&) {
     PVNet::shareNetWork().requestJSONDataWithPath(
         PVAPIBase() + "users/info.json", std::nullopt, PVNet::methodGET,
-        [](const platform::Bytes& body) {
+        [function = __func__](const platform::Bytes& body) {
             auto json = parseJson(body);
             platform::NSLog("userInfo:%@", json);
             const platform::Value* id = json ? json->find("id") : nullptr;
             if (!isUserIdentifier(id)) {
                 // Registering the device under a made-up identifier would be worse than
                 // keeping the one stored: the reply is dropped like a failed call.
-                platform::NSLog("%@   %s    %d", "user information without an identifier", __func__, __LINE__);
+                platform::NSLog("%@   %s    %d", "user information without an identifier", function, __LINE__);
                 return;
             }
             ObjectCommon::saveToUserDefaultsWithValue(*id, "userIdentifier");
@@ -64,7 +64,9 @@ void PVNetWorkManager::getUserInfoWithToken(const platform::Url&) {
             platform::PushClient::shared().setTags(std::nullopt, alias, std::make_shared<PVNetWorkManager>());
             sendDeviceTokenAndUserIDToClient();
         },
-        [](const platform::Error& error) { platform::NSLog("%@   %s    %d", error, __func__, __LINE__); });
+        [function = __func__](const platform::Error& error) {
+            platform::NSLog("%@   %s    %d", error, function, __LINE__);
+        });
 }
 
 void PVNetWorkManager::sendDeviceTokenAndUserIDToClient() {
@@ -86,7 +88,9 @@ void PVNetWorkManager::sendDeviceTokenAndUserIDToClient() {
     };
     PVNet::shareNetWork().requestJSONDataWithPath(
         PVAPIBase() + "/devices/ios", parameters, PVNet::methodPOST, [](const platform::Bytes&) {},
-        [](const platform::Error& error) { platform::NSLog("%s   ,   %d  , %@", __func__, __LINE__, error); });
+        [function = __func__](const platform::Error& error) {
+            platform::NSLog("%s   ,   %d  , %@", function, __LINE__, error);
+        });
 }
 
 void PVNetWorkManager::compareVersionWithSever() {
@@ -102,9 +106,9 @@ void PVNetWorkManager::compareVersionWithSever() {
             ObjectCommon::saveToUserDefaultsWithValue(storeLink, "ParvelaAppStoreLink");
             self->compareMethodWithJSON(json);
         },
-        [](const platform::Error& error) {
+        [function = __func__](const platform::Error& error) {
             platform::NSLog("返回错误的时间:%@", currentDateText());
-            platform::NSLog("%s   ,   %d  , %@", __func__, __LINE__, error);
+            platform::NSLog("%s   ,   %d  , %@", function, __LINE__, error);
         });
 }
 

@@ -200,3 +200,19 @@ TEST_F(PVNetWorkManagerTest, AVersionReplyThatIsNotJsonRemovesTheStoreLinkAndSho
     EXPECT_FALSE(stored("ParvelaAppStoreLink"));
     EXPECT_TRUE(shownButtons().empty());
 }
+
+TEST_F(PVNetWorkManagerTest, FailedCallsAreLoggedWithTheNameOfTheirOperation) {
+    auto settings = PVSettings::current();
+    settings.apiBase = parvela::test::closedPortUrl() + "/";
+    PVSettings::override(settings);
+    store("deviceToken", Value(kDeviceToken));
+    platform::Log::Capture log;
+    PVNetWorkManager::sendDeviceTokenAndUserIDToClient();
+    PVNetWorkManager::getUserInfoWithToken(*platform::Url::fromString("parvela://login_success"));
+    std::make_shared<PVNetWorkManager>()->compareVersionWithSever();
+    waitUntil([&] { return log.contains("返回错误的时间:") && log.lines().size() >= 6; });
+    EXPECT_TRUE(log.contains("sendDeviceTokenAndUserIDToClient   ,"));
+    EXPECT_TRUE(log.contains("   getUserInfoWithToken    "));
+    EXPECT_TRUE(log.contains("compareVersionWithSever   ,"));
+    EXPECT_FALSE(log.contains("operator()"));
+}
