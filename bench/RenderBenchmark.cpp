@@ -8,15 +8,15 @@
 #include <string>
 
 #include "platform/render/Renderer.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/GradientLayer.h"
-#include "platform/ui/ImageContext.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ProgressView.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/GradientLayer.h"
+#include "platform/ui/drawing/ImageContext.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/PageControl.h"
+#include "platform/ui/views/ProgressView.h"
+#include "platform/ui/views/ScrollView.h"
 #include "tests/support/ViewTree.h"
 
 using namespace platform;

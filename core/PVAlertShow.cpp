@@ -7,9 +7,9 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/drawing/Screen.h"
 
 using platform::AlertAction;
 using platform::AlertActionStyle;

@@ -6,7 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
 #include "platform/net/ReachabilityMonitor.h"
-#include "platform/ui/ImageContext.h"
+#include "platform/ui/drawing/ImageContext.h"
 
 PVNet& PVNet::shareNetWork() {
     static PVNet* instance = new PVNet; // lives for the process; made once even under races

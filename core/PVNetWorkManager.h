@@ -8,7 +8,7 @@
 #include "platform/components/PushClient.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 class NVWebViewProvider;
 

@@ -9,7 +9,7 @@
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UrlRequest.h"
 #include "platform/foundation/Value.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ScrollView.h"
 #include "platform/web/WebViewDelegateObject.h"
 
 // Everything the system asks of a web view, whichever engine kind stands behind it, so

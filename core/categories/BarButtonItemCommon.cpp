@@ -1,8 +1,8 @@
 #include "core/categories/BarButtonItemCommon.h"
 
 #include "core/categories/ImageCommon.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/drawing/Image.h"
 
 namespace BarButtonItemCommon {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Control.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/views/Control.h"
 
 // The pushed page's image bar buttons (Back, Share).
 namespace BarButtonItemCommon {

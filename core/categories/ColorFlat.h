@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/ui/Color.h"
+#include "platform/ui/drawing/Color.h"
 
 // Colours from hexadecimal codes, and the flat palette.
 namespace ColorFlat {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/ImageContext.h"
+#include "platform/ui/drawing/ImageContext.h"
 
 namespace ImageCommon {
 

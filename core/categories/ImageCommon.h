@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/drawing/Geometry.h"
+#include "platform/ui/drawing/Image.h"
 
 // Sizing and redrawing of images (the login screens' back button).
 namespace ImageCommon {

@@ -2,7 +2,7 @@
 
 #include "core/categories/ColorFlat.h"
 #include "core/categories/ImageCommon.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/drawing/Image.h"
 
 namespace TabBarItemCommon {
 

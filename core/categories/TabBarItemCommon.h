@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/controllers/TabBarItem.h"
 
 // The look of the tab bar's items.
 namespace TabBarItemCommon {

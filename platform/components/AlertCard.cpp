@@ -5,8 +5,8 @@
 
 #include "platform/components/AlertOverlay.h"
 #include "platform/foundation/Log.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Window.h"
 
 namespace platform {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/components/AlertAction.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/View.h"
 
 namespace platform {
 

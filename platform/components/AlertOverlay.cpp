@@ -1,6 +1,6 @@
 #include "platform/components/AlertOverlay.h"
 
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/motion/TapGestureRecognizer.h"
 
 namespace platform {
 

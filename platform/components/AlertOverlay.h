@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/components/AlertCard.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/drawing/AttributedString.h"
+#include "platform/ui/drawing/Image.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/motion/TapGestureRecognizer.h"
 
 namespace platform {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "platform/components/EmptyDataSetDelegate.h"
 #include "platform/components/EmptyDataSetSource.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
 
 namespace platform {
 

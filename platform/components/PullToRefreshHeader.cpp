@@ -9,7 +9,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/ImageContext.h"
+#include "platform/ui/drawing/ImageContext.h"
 
 namespace platform {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/components/PullToRefreshState.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/View.h"
+#include "platform/ui/drawing/Color.h"
+#include "platform/ui/views/View.h"
 
 namespace platform {
 

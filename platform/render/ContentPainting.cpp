@@ -7,11 +7,11 @@
 #include <numbers>
 
 #include "platform/render/Drawing.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/TextLayout.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/PageControl.h"
+#include "platform/ui/drawing/TextLayout.h"
 
 namespace platform::detail {
 namespace {

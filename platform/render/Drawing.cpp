@@ -6,7 +6,7 @@
 #include <numbers>
 #include <optional>
 
-#include "platform/ui/ImageContext.h"
+#include "platform/ui/drawing/ImageContext.h"
 
 namespace platform::detail {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/drawing/Color.h"
+#include "platform/ui/drawing/Geometry.h"
+#include "platform/ui/drawing/Image.h"
 
 typedef struct _cairo cairo_t;
 

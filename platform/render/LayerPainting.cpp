@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/render/Drawing.h"
-#include "platform/ui/GradientLayer.h"
+#include "platform/ui/views/GradientLayer.h"
 
 namespace platform::detail {
 namespace {

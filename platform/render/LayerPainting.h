@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Layer.h"
+#include "platform/ui/drawing/Color.h"
+#include "platform/ui/drawing/Geometry.h"
+#include "platform/ui/views/Layer.h"
 
 typedef struct _cairo cairo_t;
 

@@ -7,7 +7,7 @@
 
 #include "platform/render/ContentPainting.h"
 #include "platform/render/LayerPainting.h"
-#include "platform/ui/ImageContext.h"
+#include "platform/ui/drawing/ImageContext.h"
 
 namespace platform {
 namespace {

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "platform/foundation/UrlRequest.h" // Bytes
-#include "platform/ui/Image.h"
-#include "platform/ui/View.h"
+#include "platform/ui/drawing/Image.h"
+#include "platform/ui/views/View.h"
 
 typedef struct _cairo cairo_t;
 

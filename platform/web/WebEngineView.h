@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/View.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebEngineClient.h"
 

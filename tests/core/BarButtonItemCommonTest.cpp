@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/categories/BarButtonItemCommon.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageContext.h"
-#include "platform/ui/TouchInput.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/drawing/ImageContext.h"
+#include "platform/ui/views/TouchInput.h"
 #include "tests/support/TemporaryBundle.h"
 
 using namespace platform;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/categories/ImageCommon.h"
-#include "platform/ui/ImageContext.h"
+#include "platform/ui/drawing/ImageContext.h"
 
 using platform::Color;
 using platform::Image;

@@ -11,11 +11,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TouchInput.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/drawing/Screen.h"
+#include "platform/ui/views/TouchInput.h"
+#include "platform/ui/controllers/Window.h"
 #include "tests/support/AlertCards.h"
 
 using namespace platform;

@@ -9,7 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/ControlledReachabilitySource.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 #include "tests/platform/web/SimulatedSiteTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "web/NVWKWebView.h"

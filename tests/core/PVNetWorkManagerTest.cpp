@@ -12,8 +12,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/Window.h"
 #include "tests/support/AlertCards.h"
 #include "tests/support/LoopbackServer.h"
 

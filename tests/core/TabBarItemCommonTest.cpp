@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/categories/TabBarItemCommon.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageContext.h"
+#include "platform/ui/drawing/Image.h"
+#include "platform/ui/drawing/ImageContext.h"
 #include "tests/support/TemporaryBundle.h"
 
 using namespace platform;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/components/AlertCard.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Window.h"
 
 namespace parvela::test {
 

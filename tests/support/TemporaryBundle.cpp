@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/foundation/Bundle.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/drawing/Image.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace parvela::test {

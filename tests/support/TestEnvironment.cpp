@@ -14,9 +14,9 @@
 #include "platform/components/PushClient.h"
 #include "platform/net/ControlledReachabilitySource.h"
 #include "platform/net/ReachabilityMonitor.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/drawing/Screen.h"
 
 namespace parvela::test {
 namespace {

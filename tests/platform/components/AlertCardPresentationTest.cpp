@@ -7,10 +7,10 @@
 #include "platform/components/AlertCard.h"
 #include "platform/components/AlertOverlay.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/TouchInput.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/motion/TapGestureRecognizer.h"
+#include "platform/ui/views/TouchInput.h"
+#include "platform/ui/controllers/Window.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/components/EmptyDataSetView.h"
 #include "platform/components/PullToRefreshHeader.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/TouchInput.h"
+#include "platform/ui/views/TouchInput.h"
 
 using namespace platform;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace platform {
 namespace {

@@ -6,9 +6,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/StoryboardRegistry.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/StoryboardRegistry.h"
+#include "platform/ui/controllers/TabBarController.h"
 #include "tests/platform/ui/ViewControllerTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/View.h"
+#include "platform/ui/views/View.h"
 
 namespace platform {
 namespace {

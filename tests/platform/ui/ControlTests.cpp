@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/ActivityIndicatorView.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/GradientLayer.h"
-#include "platform/ui/ImageContext.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ProgressView.h"
-#include "platform/ui/TouchInput.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/GradientLayer.h"
+#include "platform/ui/drawing/ImageContext.h"
+#include "platform/ui/views/PageControl.h"
+#include "platform/ui/views/ProgressView.h"
+#include "platform/ui/views/TouchInput.h"
 
 namespace platform {
 namespace {

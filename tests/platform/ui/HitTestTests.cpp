@@ -3,10 +3,10 @@
 #include <functional>
 #include <memory>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/TouchInput.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/motion/TapGestureRecognizer.h"
+#include "platform/ui/views/TouchInput.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/ImageContext.h"
+#include "platform/ui/drawing/ImageContext.h"
 #include "tests/support/TemporaryBundle.h"
 
 namespace platform {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controllers/NavigationItem.h"
 
 namespace platform {
 namespace {

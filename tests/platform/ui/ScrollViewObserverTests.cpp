@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ScrollView.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/views/ScrollView.h"
 
 namespace platform {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ui/Label.h"
+#include "platform/ui/views/Label.h"
 
 namespace platform {
 namespace {

@@ -3,10 +3,10 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/TabBarItem.h"
+#include "platform/ui/views/View.h"
 #include "tests/platform/ui/ViewControllerTestSupport.h"
 
 namespace platform::test {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Application.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/drawing/Screen.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/Window.h"
 
 namespace platform::test {
 

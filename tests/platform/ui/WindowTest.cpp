@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/ui/ImageContext.h"
-#include "platform/ui/View.h"
+#include "platform/ui/drawing/ImageContext.h"
+#include "platform/ui/views/View.h"
 #include "tests/platform/ui/ViewControllerTestSupport.h"
 
 namespace platform::test {

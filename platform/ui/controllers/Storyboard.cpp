@@ -1,0 +1,226 @@
+#include "platform/ui/controllers/Storyboard.h"
+
+#include <functional>
+#include <set>
+#include <variant>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/drawing/Image.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/StoryboardRegistry.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controllers/TabBarItem.h"
+
+namespace platform {
+namespace {
+
+void reportProblem(std::string_view problem) { Log::write(Log::format("Storyboard: %@", {problem})); }
+
+// A member that must be text when present; false when it is of another kind.
+bool readText(const Value& dictionary, std::string_view key, std::optional<std::string>& text) {
+    const Value* member = dictionary.find(key);
+    if (!member) return true;
+    if (!member->string()) return false;
+    text = *member->string();
+    return true;
+}
+
+std::optional<Storyboard::TabBarItemDescription> readTabBarItem(const Value& value) {
+    if (!value.isDictionary()) return std::nullopt;
+    Storyboard::TabBarItemDescription item;
+    if (!readText(value, "title", item.title) || !readText(value, "image", item.image) ||
+        !readText(value, "selectedImage", item.selectedImage)) {
+        return std::nullopt;
+    }
+    if (const Value* tag = value.find("tag")) {
+        if (!tag->integer()) return std::nullopt;
+        item.tag = long(*tag->integer());
+    }
+    return item;
+}
+
+std::optional<Storyboard::Scene> readScene(const Value& value) {
+    if (!value.isDictionary()) return std::nullopt;
+    Storyboard::Scene scene;
+    std::optional<std::string> identifier;
+    std::optional<std::string> className;
+    if (!readText(value, "identifier", identifier) || !identifier || identifier->empty()) return std::nullopt;
+    if (!readText(value, "class", className) || !readText(value, "title", scene.title) ||
+        !readText(value, "rootViewController", scene.rootViewController)) {
+        return std::nullopt;
+    }
+    scene.identifier = *identifier;
+    if (const Value* children = value.find("viewControllers")) {
+        if (!children->array() || scene.rootViewController) return std::nullopt;
+        scene.viewControllers.emplace();
+        for (const Value& child : *children->array()) {
+            if (!child.string()) return std::nullopt;
+            scene.viewControllers->push_back(*child.string());
+        }
+    }
+    if (const Value* item = value.find("tabBarItem")) {
+        scene.tabBarItem = readTabBarItem(*item);
+        if (!scene.tabBarItem) return std::nullopt;
+    }
+    if (className) {
+        scene.className = *className;
+    } else if (scene.viewControllers) {
+        scene.className = "TabBarController";
+    } else if (scene.rootViewController) {
+        scene.className = "NavigationController";
+    } else {
+        scene.className = "ViewController";
+    }
+    return scene;
+}
+
+std::vector<std::string> referencesOf(const Storyboard::Scene& scene) {
+    std::vector<std::string> references = scene.viewControllers.value_or(std::vector<std::string>{});
+    if (scene.rootViewController) references.push_back(*scene.rootViewController);
+    return references;
+}
+
+// Every reference names a scene, and no scene contains itself (instantiation would not end).
+std::optional<std::string> problemWithReferences(const std::map<std::string, Storyboard::Scene>& scenes) {
+    std::set<std::string> done;
+    std::set<std::string> open;
+    std::optional<std::string> problem;
+    std::function<void(const std::string&)> visit = [&](const std::string& identifier) {
+        if (problem || done.contains(identifier)) return;
+        if (open.contains(identifier)) {
+            problem = "scene \"" + identifier + "\" contains itself";
+            return;
+        }
+        open.insert(identifier);
+        for (const auto& reference : referencesOf(scenes.at(identifier))) {
+            if (!scenes.contains(reference)) {
+                problem = "scene \"" + identifier + "\" names no scene \"" + reference + "\"";
+                return;
+            }
+            visit(reference);
+        }
+        open.erase(identifier);
+        done.insert(identifier);
+    };
+    for (const auto& entry : scenes) visit(entry.first);
+    return problem;
+}
+
+} // namespace
+
+Storyboard::Storyboard(std::map<std::string, Scene> scenes, std::optional<std::string> initialScene)
+    : m_scenes(std::move(scenes)), m_initialScene(std::move(initialScene)) {}
+
+std::shared_ptr<Storyboard> Storyboard::named(const std::string& name) {
+    auto path = Bundle::main().pathForResource(name, "storyboard.json");
+    if (!path) {
+        reportProblem("no storyboard named " + name);
+        return nullptr;
+    }
+    return fromFile(*path);
+}
+
+std::shared_ptr<Storyboard> Storyboard::fromFile(const std::filesystem::path& path) {
+    auto contents = files::read(path);
+    if (auto* failure = std::get_if<files::ReadFailure>(&contents)) {
+        reportProblem("cannot read " + path.string() + ": " + failure->reason);
+        return nullptr;
+    }
+    const Bytes& bytes = std::get<Bytes>(contents);
+    return fromJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::shared_ptr<Storyboard> Storyboard::fromJson(std::string_view text) {
+    auto root = Value::fromJson(text);
+    const Value* sceneList = root && root->isDictionary() ? root->find("scenes") : nullptr;
+    if (!sceneList || !sceneList->array()) {
+        reportProblem("a description needs a list of scenes");
+        return nullptr;
+    }
+    std::map<std::string, Scene> scenes;
+    for (const Value& value : *sceneList->array()) {
+        auto scene = readScene(value);
+        if (!scene) {
+            reportProblem("malformed scene " + value.description());
+            return nullptr;
+        }
+        std::string identifier = scene->identifier;
+        if (!scenes.emplace(identifier, std::move(*scene)).second) {
+            reportProblem("two scenes named \"" + identifier + "\"");
+            return nullptr;
+        }
+    }
+    std::optional<std::string> initial;
+    if (!readText(*root, "initialScene", initial) || (initial && !scenes.contains(*initial))) {
+        reportProblem("the initial scene is not a scene");
+        return nullptr;
+    }
+    if (auto problem = problemWithReferences(scenes)) {
+        reportProblem(*problem);
+        return nullptr;
+    }
+    return std::make_shared<Storyboard>(std::move(scenes), std::move(initial));
+}
+
+const Storyboard::Scene* Storyboard::scene(const std::string& identifier) const {
+    auto found = m_scenes.find(identifier);
+    return found == m_scenes.end() ? nullptr : &found->second;
+}
+
+std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController() const {
+    return m_initialScene ? instantiateViewControllerWithIdentifier(*m_initialScene) : nullptr;
+}
+
+std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentifier(
+    const std::string& identifier) const {
+    const Scene* found = scene(identifier);
+    if (!found) {
+        reportProblem("no scene \"" + identifier + "\"");
+        return nullptr;
+    }
+    return make(*found);
+}
+
+std::shared_ptr<ViewController> Storyboard::make(const Scene& scene) const {
+    auto controller = StoryboardRegistry::shared().make(scene.className);
+    if (!controller) {
+        reportProblem("no class registered as " + scene.className);
+        return nullptr;
+    }
+    controller->m_storyboard = shared_from_this();
+    if (scene.title) controller->setTitle(scene.title);
+    if (scene.tabBarItem) {
+        TabBarItem& item = controller->tabBarItem();
+        if (scene.tabBarItem->title) item.setTitle(scene.tabBarItem->title);
+        if (scene.tabBarItem->image) item.setImage(Image::named(*scene.tabBarItem->image));
+        if (scene.tabBarItem->selectedImage) item.setSelectedImage(Image::named(*scene.tabBarItem->selectedImage));
+        item.setTag(scene.tabBarItem->tag);
+    }
+    if (scene.rootViewController) {
+        auto* navigation = dynamic_cast<NavigationController*>(controller.get());
+        auto root = navigation ? instantiateViewControllerWithIdentifier(*scene.rootViewController) : nullptr;
+        if (!navigation) reportProblem(scene.className + " is no navigation controller");
+        if (!root) return nullptr;
+        navigation->setViewControllers({root});
+    }
+    if (scene.viewControllers) {
+        auto* tabs = dynamic_cast<TabBarController*>(controller.get());
+        if (!tabs) {
+            reportProblem(scene.className + " is no tab bar controller");
+            return nullptr;
+        }
+        std::vector<std::shared_ptr<ViewController>> children;
+        for (const auto& child : *scene.viewControllers) {
+            auto made = instantiateViewControllerWithIdentifier(child);
+            if (!made) return nullptr;
+            children.push_back(std::move(made));
+        }
+        tabs->setViewControllers(std::move(children));
+    }
+    return controller;
+}
+
+} // namespace platform

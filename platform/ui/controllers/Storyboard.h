@@ -1,0 +1,75 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/controllers/ViewController.h"
+
+namespace platform {
+
+// The scenes of the application's screens, described in a JSON resource
+// "<name>.storyboard.json":
+//
+//   { "initialScene": "tabs",
+//     "scenes": [
+//       { "identifier": "tabs", "viewControllers": ["homeStack", "mineStack"] },
+//       { "identifier": "homeStack", "rootViewController": "home",
+//         "tabBarItem": { "title": "Home", "image": "tab_home", "selectedImage": "tab_homeHL" } },
+//       { "identifier": "home", "class": "HomeController", "title": "Home" } ] }
+//
+// A scene is made as its class (registered in the StoryboardRegistry); without one it is
+// a TabBarController when it lists "viewControllers", a NavigationController when it has
+// a "rootViewController", else a plain ViewController. Containers are made with their
+// children, afresh at every instantiation. "tabBarItem" (title, image and selected image
+// by bundle name, tag) and "title" are set before the controller's view loads.
+class Storyboard : public std::enable_shared_from_this<Storyboard> {
+public:
+    struct TabBarItemDescription {
+        std::optional<std::string> title;
+        std::optional<std::string> image;
+        std::optional<std::string> selectedImage;
+        long tag = 0;
+    };
+    struct Scene {
+        std::string identifier;
+        std::string className;
+        std::optional<std::string> title;
+        std::optional<std::string> rootViewController;
+        std::optional<std::vector<std::string>> viewControllers; // present: a tab container
+        std::optional<TabBarItemDescription> tabBarItem;
+    };
+
+    // The bundle's "<name>.storyboard.json"; null when missing or malformed (logged).
+    static std::shared_ptr<Storyboard> named(const std::string& name);
+    static std::shared_ptr<Storyboard> fromFile(const std::filesystem::path& path);
+    // Null for text that is not a well-formed description (logged): every scene needs an
+    // identifier of its own, references must name scenes, and no scene may contain itself.
+    static std::shared_ptr<Storyboard> fromJson(std::string_view text);
+
+    const std::optional<std::string>& initialScene() const { return m_initialScene; }
+    const Scene* scene(const std::string& identifier) const;
+
+    // Null when there is no such scene, or a class it needs is not registered or is not a
+    // container of the kind its scene describes (logged).
+    std::shared_ptr<ViewController> instantiateInitialViewController() const;
+    std::shared_ptr<ViewController> instantiateViewControllerWithIdentifier(const std::string& identifier) const;
+    template <typename T>
+    std::shared_ptr<T> instantiate(const std::string& identifier) const {
+        return std::dynamic_pointer_cast<T>(instantiateViewControllerWithIdentifier(identifier));
+    }
+
+    explicit Storyboard(std::map<std::string, Scene> scenes, std::optional<std::string> initialScene);
+
+private:
+    std::shared_ptr<ViewController> make(const Scene& scene) const;
+
+    std::map<std::string, Scene> m_scenes;
+    std::optional<std::string> m_initialScene;
+};
+
+} // namespace platform

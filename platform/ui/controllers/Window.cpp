@@ -1,0 +1,58 @@
+#include "platform/ui/controllers/Window.h"
+
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/drawing/Screen.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/ViewControllerTransition.h"
+
+namespace platform {
+
+using detail::ViewControllerTransition;
+
+Window::Window(const Rect& frame) : View(frame) {
+    becomeWindow(this);
+    setHidden(true);
+    Application::shared().windowWasMade(this);
+}
+
+Window::Window() : Window(Screen::main().bounds()) {}
+
+Window::~Window() { Application::shared().windowWillGo(this); }
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (controller == m_rootViewController) return;
+    auto previous = std::move(m_rootViewController);
+    m_rootViewController = std::move(controller);
+    if (isVisible()) installRootView();
+    ViewControllerTransition::replaceWithoutMotion(std::move(previous), m_rootViewController, isVisible());
+}
+
+// The root's view loads when the window is first shown, so that what start-up sets
+// before (such as the web views' user agent) is in place when the screens load.
+void Window::installRootView() {
+    if (!m_rootViewController) return;
+    const auto& view = m_rootViewController->view();
+    if (view->superview() == this) return;
+    view->setFrame(bounds());
+    view->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    insertSubview(view, 0);
+    layoutIfNeeded();
+}
+
+void Window::makeKeyAndVisible() {
+    setHidden(false);
+    bool wasVisible = m_visible;
+    m_visible = true;
+    makeKeyWindow();
+    installRootView();
+    if (!wasVisible && m_rootViewController) {
+        m_rootViewController->beginAppearanceTransition(true, false);
+        m_rootViewController->endAppearanceTransition();
+    }
+}
+
+void Window::makeKeyWindow() { Application::shared().windowBecameKey(this); }
+
+bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/ui/views/View.h"
+
+namespace platform {
+
+// A spinner that turns while animating; hidden when stopped unless told otherwise.
+class ActivityIndicatorView : public View {
+public:
+    enum class Style { WhiteLarge, White, Gray };
+
+    explicit ActivityIndicatorView(Style style = Style::White);
+
+    Style style() const { return m_style; }
+    void setStyle(Style style);
+    Color color() const;
+    void setColor(std::optional<Color> color) { m_color = color; }
+    void startAnimating();
+    void stopAnimating();
+    bool isAnimating() const { return m_animating; }
+    bool hidesWhenStopped() const { return m_hidesWhenStopped; }
+    void setHidesWhenStopped(bool hides);
+
+    Size sizeThatFits(Size) const override;
+
+private:
+    Style m_style;
+    std::optional<Color> m_color;
+    bool m_animating = false;
+    bool m_hidesWhenStopped = true;
+};
+
+} // namespace platform
