@@ -103,7 +103,7 @@ TEST_F(WKWebViewTest, NewWindowActionAsksTheUIDelegateAndLoadsInTheViewItReturns
 
 TEST_F(WKWebViewTest, ProgressReportsReachRegisteredObserversWithTheViewAsObject) {
     auto observer = std::make_shared<ProgressObserver>();
-    webView->addObserver(observer, "estimatedProgress", {.newValue = true, .oldValue = true});
+    Observation observation = webView->addObserver(observer, "estimatedProgress", {.newValue = true, .oldValue = true});
     webView->loadRequest(UrlRequest::withString("http://site.test/"));
     settle();
     std::vector<double> values;
@@ -115,7 +115,7 @@ TEST_F(WKWebViewTest, ProgressReportsReachRegisteredObserversWithTheViewAsObject
     EXPECT_EQ(*observer->reports[1].second.oldValue, Value(0.1));
     EXPECT_TRUE(KeyValueObserver::isObject(observer->lastObject, webView.get()));
 
-    webView->removeObserver(observer.get(), "estimatedProgress");
+    observation.end();
     webView->reload();
     settle();
     EXPECT_EQ(observer->reports.size(), 3u);
