@@ -77,6 +77,15 @@ TEST_F(WKWebViewTest, CancelledOrUnansweredDecisionLoadsNothing) {
     EXPECT_TRUE(site->receivedRequests().empty());
 }
 
+TEST_F(WKWebViewTest, UndecidedNavigationIsLoggedWithoutTheAccessToken) {
+    delegate->answer = Delegate::Answer::Never;
+    Log::Capture log;
+    webView->loadRequest(UrlRequest::withString("http://site.test/cb#access_token=SECRET&token_type=bearer"));
+    settle();
+    EXPECT_TRUE(log.contains("navigation to http://site.test/cb#access_token=&token_type=bearer cancelled"));
+    EXPECT_FALSE(log.contains("SECRET"));
+}
+
 TEST_F(WKWebViewTest, NewWindowActionAsksTheUIDelegateAndLoadsInTheViewItReturns) {
     webView->loadRequest(UrlRequest::withString("http://site.test/"));
     settle();
