@@ -349,4 +349,58 @@ TEST_F(WebKitEngineTest, EngineLetGoInsideItsOwnDecisionGoesQuietly) {
     EXPECT_EQ(client.count("finish"), 1) << "nothing came of the engine that went";
 }
 
+// The engines of one context share a web process: when it ends, every page goes with it
+// and comes back once its view is visible; a page ended for being stuck does not.
+class SharedWebProcessTest : public WebKitEngineTest {
+protected:
+    void SetUp() override {
+        WebKitEngineTest::SetUp();
+        other = WebEngineBackend::sharedContext()->makeEngine();
+        otherClient.engine = other.get();
+        other->setClient(&otherClient);
+    }
+    void TearDown() override {
+        other->setClient(nullptr);
+        other.reset();
+        WebKitEngineTest::TearDown();
+    }
+    static void show(WebEngine& each) {
+        WebViewPlacement placement;
+        placement.frameInWindow = {0, 0, 375, 667};
+        placement.visible = true;
+        each.setPlacement(placement);
+    }
+    void loadBoth() {
+        loadAndWait(url("/"));
+        other->load(UrlRequest::withString(url("/article")));
+        ASSERT_TRUE(runUntil([&] { return otherClient.count("finish") == 1; }));
+    }
+
+    std::shared_ptr<WebEngine> other;
+    RecordingClient otherClient;
+};
+
+TEST_F(SharedWebProcessTest, PagesOfAnEndedProcessComeBackWhenTheirViewIsVisible) {
+    loadBoth();
+    show(*other);
+    webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(WebKitEngine::of(*engine)->widget()));
+    ASSERT_TRUE(runUntil([&] { return otherClient.count("finish") == 2; })) << "the other page went too, and came back";
+    EXPECT_EQ(other->url()->absoluteString(), url("/article"));
+    EXPECT_EQ(client.count("finish"), 1) << "a view not shown waits";
+    show(*engine);
+    ASSERT_TRUE(runUntil([&] { return client.count("finish") == 2; }));
+    EXPECT_EQ(evaluate("document.title").value, Value("Home"));
+}
+
+TEST_F(SharedWebProcessTest, PageEndedForAScriptThatNeverEndsIsNotLoadedAgainByItself) {
+    loadBoth();
+    show(*engine);
+    show(*other);
+    WebKitEngine::of(*engine)->setScriptAnswerBound(0.2);
+    ScriptResult result = evaluate("for (;;) {}");
+    ASSERT_TRUE(result.error);
+    ASSERT_TRUE(runUntil([&] { return otherClient.count("finish") == 2; }));
+    EXPECT_EQ(client.count("finish"), 1);
+}
+
 } // namespace
