@@ -82,17 +82,23 @@ WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
 WebKitEngine::~WebKitEngine() {
     m_alive.reset();
     WebKitWebView* view = m_view.get();
-    static_cast<WebKitEngineContext&>(*context()).removeView(view);
+    auto& webKitContext = static_cast<WebKitEngineContext&>(*context());
+    webKitContext.removeView(view);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view), this);
     g_signal_handlers_disconnect_by_data(view, this);
     // Evaluations still waiting are answered as lost (through their cancellation). A page
-    // still running a script would not close and would keep its web process busy for
-    // ever: that process ends with the view.
+    // still running a script would not close and, stuck, would keep its web process busy
+    // for ever. Alone in its process, the process ends with the view; sharing it with
+    // other pages, it ends only when it does not answer them either.
     bool scriptRunning = std::any_of(m_pendingScripts.begin(), m_pendingScripts.end(), [](const auto& each) {
         auto pending = each.lock();
         return pending && !pending->isAnswered();
     });
-    if (scriptRunning) webkit_web_view_terminate_web_process(view);
+    if (scriptRunning && webKitContext.relatedView()) {
+        webKitContext.checkWebProcessAnswers(m_scriptAnswerBound);
+    } else if (scriptRunning) {
+        webkit_web_view_terminate_web_process(view);
+    }
     g_cancellable_cancel(m_evaluations.get());
     // Closes the page and lets its web process go, even if WebKitGTK holds more references.
     gtk_widget_destroy(GTK_WIDGET(view));

@@ -26,6 +26,8 @@ namespace platform {
 // web process that ends takes every page of the context with it: each engine comes back
 // by itself (WebKitEngine).
 class WebKitEngineContext final : public WebEngineContext {
+    class ProcessProbe;
+
 public:
     // Makes every web view made from now on a WebKitGTK view (WebEngineBackend), with a
     // website store under the user's folders as they are now. GTK must be started.
@@ -45,6 +47,11 @@ public:
     WebKitWebView* relatedView() const { return m_views.empty() ? nullptr : m_views.front(); }
     void addView(WebKitWebView* view) { m_views.push_back(view); }
     void removeView(WebKitWebView* view) { std::erase(m_views, view); }
+
+    // A view went while a script of its page still ran, which may be stuck and would hold
+    // the shared web process: a trivial script is put to another view, and when it is not
+    // answered within the bound the web process is ended (its pages come back).
+    void checkWebProcessAnswers(double bound);
 
 protected:
     std::shared_ptr<WebEngine> makeEngineImpl() override;

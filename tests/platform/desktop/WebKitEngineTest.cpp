@@ -403,4 +403,19 @@ TEST_F(SharedWebProcessTest, PageEndedForAScriptThatNeverEndsIsNotLoadedAgainByI
     EXPECT_EQ(client.count("finish"), 1);
 }
 
+TEST_F(SharedWebProcessTest, ViewGoingWithAStuckScriptFreesTheSharedProcessForTheOthers) {
+    loadBoth();
+    show(*other);
+    WebKitEngine::of(*engine)->setScriptAnswerBound(0.3);
+    engine->evaluateScript("for (;;) {}", [](ScriptResult) {});
+    engine->setClient(nullptr);
+    engine.reset();
+    ASSERT_TRUE(runUntil([&] { return otherClient.count("finish") == 2; })) << "the stuck process was ended";
+    std::optional<ScriptResult> answer;
+    other->evaluateScript("document.title", [&](ScriptResult result) { answer = std::move(result); });
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->value, Value("Article"));
+    engine = WebEngineBackend::sharedContext()->makeEngine();
+}
+
 } // namespace
