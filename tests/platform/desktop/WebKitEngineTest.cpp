@@ -231,7 +231,8 @@ TEST_F(WebKitEngineTest, RefusedEmbeddedFrameIsNotRequested) {
     loadAndWait(url("/framed"));
     EXPECT_EQ(decidedAddresses(), (std::vector<std::string>{url("/framed"), url("/embed")}));
     EXPECT_TRUE(received("/embed").empty());
-    EXPECT_EQ(engine->title(), "Framed");
+    // WebKitGTK may tell the title after the load's end when it is busy.
+    EXPECT_TRUE(runUntil([&] { return engine->title() == "Framed"; }, 5)) << engine->title();
 }
 
 TEST_F(WebKitEngineTest, NewWindowActionsAreDecidedWithoutTargetFrameThenHandedOver) {
