@@ -5,7 +5,7 @@
 
 #include "platform/components/PullToRefreshHeader.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/net/ControlledReachabilitySource.h"
+#include "platform/net/testing/ControlledReachabilitySource.h"
 #include "platform/net/UrlError.h"
 #include "platform/web/WebErrors.h"
 #include "tests/support/TestEnvironment.h"

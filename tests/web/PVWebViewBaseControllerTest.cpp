@@ -7,7 +7,7 @@
 #include "platform/components/EmptyDataSetView.h"
 #include "platform/components/PullToRefreshHeader.h"
 #include "platform/foundation/Log.h"
-#include "platform/net/ControlledReachabilitySource.h"
+#include "platform/net/testing/ControlledReachabilitySource.h"
 #include "platform/net/UrlError.h"
 #include "platform/ui/drawing/Screen.h"
 #include "platform/web/WebErrors.h"

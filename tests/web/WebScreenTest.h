@@ -13,7 +13,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/ClassRegistry.h"
-#include "platform/web/SimulatedWebEngine.h"
+#include "platform/web/testing/SimulatedWebEngine.h"
 #include "platform/web/WebEngineView.h"
 #include "tests/platform/web/SimulatedSiteTest.h"
 #include "web/PVWebViewBaseController.h"
