@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/categories/ImageQSActionSheet.h"
+#include "platform/foundation/SharedAs.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controllers/Window.h"
@@ -88,8 +89,6 @@ void QSActionSheet::initSubViews() {
     m_buttonsScrollView->setScrollEnabled(true);
     m_buttonsScrollView->setScrollsToTop(false);
     m_buttonsScrollView->setShowsHorizontalScrollIndicator(false);
-    // The sheet owns its scroll view, so the plain back pointer never dangles.
-    m_buttonsScrollView->setDelegate(this);
 
     m_pageControl = std::make_shared<platform::PageControl>(Rect(0, bottom(*m_buttonsScrollView), width, 20));
     m_pageControl->setNumberOfPages(1);
@@ -235,6 +234,8 @@ void QSActionSheet::addButtons() {
 }
 
 void QSActionSheet::prepareForShow() {
+    // Delegates are held weakly, so this needs the sheet made; the constructor is too soon.
+    m_buttonsScrollView->setDelegate(platform::sharedAs<platform::ScrollViewDelegate>(*this));
     addButtons();
     const int pages = pageCount();
     m_pageControl->setHidden(m_items.size() < 9);
