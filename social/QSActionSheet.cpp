@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/categories/ImageQSActionSheet.h"
-#include "platform/foundation/SharedAs.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controllers/Window.h"
@@ -89,6 +88,8 @@ void QSActionSheet::initSubViews() {
     m_buttonsScrollView->setScrollEnabled(true);
     m_buttonsScrollView->setScrollsToTop(false);
     m_buttonsScrollView->setShowsHorizontalScrollIndicator(false);
+    // The delegate (the sheet itself, held weakly) is set at the first show: a view under
+    // construction has no shared owner yet.
 
     m_pageControl = std::make_shared<platform::PageControl>(Rect(0, bottom(*m_buttonsScrollView), width, 20));
     m_pageControl->setNumberOfPages(1);
@@ -234,8 +235,6 @@ void QSActionSheet::addButtons() {
 }
 
 void QSActionSheet::prepareForShow() {
-    // Delegates are held weakly, so this needs the sheet made; the constructor is too soon.
-    m_buttonsScrollView->setDelegate(platform::sharedAs<platform::ScrollViewDelegate>(*this));
     addButtons();
     const int pages = pageCount();
     m_pageControl->setHidden(m_items.size() < 9);
@@ -272,6 +271,7 @@ void QSActionSheet::showFromView(const std::shared_ptr<platform::View>&) {
     const auto reference = topPresentedView();
     if (!reference) return;
     m_referView = reference;
+    m_buttonsScrollView->setDelegate(std::static_pointer_cast<QSActionSheet>(shared_from_this()));
     prepareForShow();
 
     setFrame(reference->frame());
