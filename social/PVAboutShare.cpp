@@ -77,7 +77,7 @@ void PVAboutShare::displaySMSComposerSheet(const std::string& body) {
     if (!composer || !root) return;
     composer->setMessageComposeDelegate(weak_from_this());
     composer->setBody(body);
-    root->presentViewController(composer, true);
+    root->presentViewController(composer, platform::Animated::Yes);
 }
 
 void PVAboutShare::messageComposeViewController(platform::MessageComposeViewController&,

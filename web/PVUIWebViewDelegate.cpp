@@ -51,14 +51,14 @@ void PVUIWebViewDelegate::webViewprogress() {
 
     double width = platform::Screen::main().bounds().size.width;
     m_progressView = std::make_shared<platform::WebViewProgressView>(platform::Rect{-40, 64, width, 2}, windowTint());
-    m_progressView->setProgress(0, true);
+    m_progressView->setProgress(0, platform::Animated::Yes);
     m_progressView->layer().setCornerRadius(1);
     m_progressView->layer().setMasksToBounds(true);
     screen->view()->addSubview(m_progressView);
 }
 
 void PVUIWebViewDelegate::webViewProgressUpdateProgress(platform::WebViewProgress&, float progress) {
-    if (m_progressView) m_progressView->setProgress(progress, true);
+    if (m_progressView) m_progressView->setProgress(progress, platform::Animated::Yes);
 }
 
 void PVUIWebViewDelegate::removeProgressViewFromParent() {

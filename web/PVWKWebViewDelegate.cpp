@@ -85,7 +85,7 @@ void PVWKWebViewDelegate::observeValueForKeyPath(const std::string& keyPath, con
 
     double progress = webView->estimatedProgress();
     bar->setAlpha(1);
-    bar->setProgress(static_cast<float>(progress), true);
+    bar->setProgress(static_cast<float>(progress), platform::Animated::Yes);
     if (progress < 1.0) return;
     std::weak_ptr<platform::ProgressView> fading = bar;
     platform::View::animate(
@@ -94,6 +94,6 @@ void PVWKWebViewDelegate::observeValueForKeyPath(const std::string& keyPath, con
             if (auto view = fading.lock()) view->setAlpha(0);
         },
         [fading](bool) {
-            if (auto view = fading.lock()) view->setProgress(0, false);
+            if (auto view = fading.lock()) view->setProgress(0, platform::Animated::No);
         });
 }

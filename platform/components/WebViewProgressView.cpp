@@ -11,7 +11,8 @@ WebViewProgressView::WebViewProgressView(const Rect& frame, std::optional<Color>
     addSubview(m_progressBarView);
 }
 
-void WebViewProgressView::setProgress(float progress, bool animated) {
+void WebViewProgressView::setProgress(float progress, Animated animation) {
+    const bool animated = animation == Animated::Yes;
     m_progress = progress;
     std::shared_ptr<View> bar = m_progressBarView;
     Rect filled = bar->frame();

@@ -24,7 +24,7 @@ public:
 
     const std::shared_ptr<View>& progressBarView() const { return m_progressBarView; }
     float progress() const { return m_progress; }
-    void setProgress(float progress, bool animated = false);
+    void setProgress(float progress, Animated animated = Animated::No);
 
 private:
     std::shared_ptr<View> m_progressBarView;

@@ -26,7 +26,8 @@ NavigationBar::~NavigationBar() {
     for (auto& item : m_items) item->m_bar = nullptr;
 }
 
-void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool animated) {
+void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, Animated animation) {
+    const bool animated = animation == Animated::Yes;
     std::erase(items, nullptr);
     for (auto& item : m_items) release(item);
     m_items = std::move(items);
@@ -34,7 +35,8 @@ void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items,
     showTopItem(animated);
 }
 
-void NavigationBar::pushNavigationItem(std::shared_ptr<NavigationItem> item, bool animated) {
+void NavigationBar::pushNavigationItem(std::shared_ptr<NavigationItem> item, Animated animation) {
+    const bool animated = animation == Animated::Yes;
     if (!item) return;
     adopt(item);
     m_items.push_back(std::move(item));

@@ -29,8 +29,8 @@ public:
     ~NavigationBar() override;
 
     const std::vector<std::shared_ptr<NavigationItem>>& items() const { return m_items; }
-    void setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool animated = false);
-    void pushNavigationItem(std::shared_ptr<NavigationItem> item, bool animated = false);
+    void setItems(std::vector<std::shared_ptr<NavigationItem>> items, Animated animated = Animated::No);
+    void pushNavigationItem(std::shared_ptr<NavigationItem> item, Animated animated = Animated::No);
     std::shared_ptr<NavigationItem> popNavigationItemAnimated(bool animated = false);
     std::shared_ptr<NavigationItem> topItem() const;
     std::shared_ptr<NavigationItem> backItem() const;

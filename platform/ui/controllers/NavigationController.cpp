@@ -38,14 +38,16 @@ std::shared_ptr<ViewController> NavigationController::visibleViewController() co
 }
 
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
-                                              bool animated) {
+                                              Animated animation) {
+    const bool animated = animation == Animated::Yes;
     std::erase(controllers, nullptr);
     bool newTopWasInStack =
         !controllers.empty() && std::find(m_stack.begin(), m_stack.end(), controllers.back()) != m_stack.end();
     replaceStack(std::move(controllers), animated, newTopWasInStack ? Direction::Backward : Direction::Forward);
 }
 
-void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {
+void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, Animated animation) {
+    const bool animated = animation == Animated::Yes;
     if (!controller) return;
     if (controller->parent() || controller->presentingViewController() || controller.get() == this) {
         Log::write("Warning: a view controller that is already shown cannot be pushed");
@@ -114,7 +116,7 @@ void NavigationController::replaceStack(std::vector<std::shared_ptr<ViewControll
     bool moving = animated && visible && from && to && from != to;
     std::vector<std::shared_ptr<NavigationItem>> items;
     for (auto& controller : m_stack) items.push_back(controller->navigationItem().shared_from_this());
-    m_navigationBar->setItems(std::move(items), moving);
+    m_navigationBar->setItems(std::move(items), moving ? Animated::Yes : Animated::No);
     if (auto* tabs = tabBarController()) tabs->updateTabBarVisibility();
 
     auto letGo = [weak = weak_from_this(), leaving]() {

@@ -21,13 +21,13 @@ public:
     explicit NavigationController(std::shared_ptr<ViewController> rootViewController);
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return m_stack; }
-    void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated = false);
+    void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, Animated animated = Animated::No);
     std::shared_ptr<ViewController> topViewController() const;
     // What the user sees of this stack: a controller presented over it, else the top.
     std::shared_ptr<ViewController> visibleViewController() const;
 
     // A controller already in a stack or a container is refused (logged).
-    void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
+    void pushViewController(std::shared_ptr<ViewController> controller, Animated animated);
     // The root stays: popping it gives null, popping to it gives nothing.
     std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
     std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);

@@ -19,12 +19,12 @@ void NavigationItem::setTitleView(std::shared_ptr<View> view) {
     changed(false);
 }
 
-void NavigationItem::setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated) {
-    setBarItem(Side::Left, std::move(item), animated);
+void NavigationItem::setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, Animated animated) {
+    setBarItem(Side::Left, std::move(item), animated == Animated::Yes);
 }
 
-void NavigationItem::setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated) {
-    setBarItem(Side::Right, std::move(item), animated);
+void NavigationItem::setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, Animated animated) {
+    setBarItem(Side::Right, std::move(item), animated == Animated::Yes);
 }
 
 void NavigationItem::setBarItem(Side side, std::shared_ptr<BarButtonItem> item, bool animated) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/motion/Animation.h"
+
 namespace platform {
 
 class BarButtonItem;
@@ -35,9 +37,9 @@ public:
     void setTitleView(std::shared_ptr<View> view);
 
     const std::shared_ptr<BarButtonItem>& leftBarButtonItem() const { return m_left; }
-    void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated = false);
+    void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, Animated animated = Animated::No);
     const std::shared_ptr<BarButtonItem>& rightBarButtonItem() const { return m_right; }
-    void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated = false);
+    void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, Animated animated = Animated::No);
     const std::vector<BarItemChange>& barItemChanges() const { return m_changes; }
 
 private:

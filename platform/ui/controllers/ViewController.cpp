@@ -128,8 +128,9 @@ std::shared_ptr<ViewController> ViewController::presentedViewController() const 
 
 ViewController* ViewController::presentingViewController() const { return presentationRoot().m_presenting; }
 
-void ViewController::presentViewController(std::shared_ptr<ViewController> controller, bool animated,
+void ViewController::presentViewController(std::shared_ptr<ViewController> controller, Animated animation,
                                            std::function<void()> completion) {
+    const bool animated = animation == Animated::Yes;
     if (!controller) return;
     ViewController& presenter = presentationRoot();
     if (presenter.m_presented) {

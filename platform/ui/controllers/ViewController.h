@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/ui/motion/Animation.h"
+
 namespace platform {
 
 class NavigationController;
@@ -75,7 +77,7 @@ public:
     // controller that already presents refuses another (logged, no completion).
     // Not animated, everything including the completion happens before the call returns;
     // animated, the change takes the transition time on the run loop's clock.
-    void presentViewController(std::shared_ptr<ViewController> controller, bool animated,
+    void presentViewController(std::shared_ptr<ViewController> controller, Animated animated,
                                std::function<void()> completion = {});
     // Dismisses what this controller (or its top parent) presents, with everything that
     // one presents in turn; a presented controller that presents nothing dismisses itself.

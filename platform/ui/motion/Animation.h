@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// Whether a change shows as an animation or happens at once (arguments named `animated`
+// on the platform: pushViewController(page, Animated::Yes)).
+enum class Animated { No, Yes };
+
 // The pace of an animation over its duration.
 enum class AnimationCurve { EaseInOut, EaseIn, EaseOut, Linear };
 

@@ -15,7 +15,8 @@ ProgressView::ProgressView(const Rect& frame)
 
 Rect ProgressView::barFrame() const { return {0, 0, bounds().width() * m_progress, bounds().height()}; }
 
-void ProgressView::setProgress(double progress, bool animated) {
+void ProgressView::setProgress(double progress, Animated animation) {
+    const bool animated = animation == Animated::Yes;
     m_progress = std::clamp(progress, 0.0, 1.0);
     Rect target = barFrame();
     if (animated) {

@@ -16,7 +16,7 @@ public:
     explicit ProgressView(const Rect& frame = {});
 
     double progress() const { return m_progress; }
-    void setProgress(double progress, bool animated = false);
+    void setProgress(double progress, Animated animated = Animated::No);
     // The filled part's colour: its own, else the tint colour.
     Color progressTintColor() const { return m_progressTint.value_or(tintColor()); }
     void setProgressTintColor(std::optional<Color> color);

@@ -29,8 +29,8 @@ void ScrollView::notify(const Call& call) {
 
 void ScrollView::setContentOffset(Point offset) { setBounds({offset, bounds().size}); }
 
-void ScrollView::setContentOffset(Point offset, bool animated) {
-    if (!animated) return setContentOffset(offset);
+void ScrollView::setContentOffset(Point offset, Animated animated) {
+    if (animated == Animated::No) return setContentOffset(offset);
     std::weak_ptr<View> weak = weak_from_this();
     View::animate(
         0.3, 0, {}, [this, offset]() { setContentOffset(offset); },

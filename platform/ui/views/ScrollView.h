@@ -20,7 +20,7 @@ public:
     Point contentOffset() const { return bounds().origin; }
     void setContentOffset(Point offset);
     // Animated: moves there over 0.3 s, then scrollViewDidEndScrollingAnimation.
-    void setContentOffset(Point offset, bool animated);
+    void setContentOffset(Point offset, Animated animated);
     const Size& contentSize() const { return m_contentSize; }
     void setContentSize(Size size) { m_contentSize = size; }
     const EdgeInsets& contentInset() const { return m_contentInset; }

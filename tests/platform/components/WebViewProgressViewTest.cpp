@@ -17,7 +17,7 @@ protected:
 };
 
 TEST_F(WebViewProgressViewTest, FilledPartGrowsToItsFractionOverTheAnimation) {
-    bar->setProgress(0.5f, true);
+    bar->setProgress(0.5f, Animated::Yes);
     advance(WebViewProgressView::barAnimationDuration / 2);
     EXPECT_GT(barWidth(), 0);
     EXPECT_LT(barWidth(), 160);
@@ -27,7 +27,7 @@ TEST_F(WebViewProgressViewTest, FilledPartGrowsToItsFractionOverTheAnimation) {
 }
 
 TEST_F(WebViewProgressViewTest, FullBarFadesAfterItsDelayThenEmpties) {
-    bar->setProgress(1.0f, true);
+    bar->setProgress(1.0f, Animated::Yes);
     advance(WebViewProgressView::fadeOutDelay + 0.27 - 0.02);
     EXPECT_DOUBLE_EQ(barWidth(), 320);
     EXPECT_GT(barAlpha(), 0) << "still fading";
@@ -38,18 +38,18 @@ TEST_F(WebViewProgressViewTest, FullBarFadesAfterItsDelayThenEmpties) {
 }
 
 TEST_F(WebViewProgressViewTest, NewProgressShowsTheBarAgain) {
-    bar->setProgress(1.0f, true);
+    bar->setProgress(1.0f, Animated::Yes);
     advance(1);
-    bar->setProgress(0.1f, true);
+    bar->setProgress(0.1f, Animated::Yes);
     advance(WebViewProgressView::fadeAnimationDuration + 0.01);
     EXPECT_DOUBLE_EQ(barAlpha(), 1);
     EXPECT_NEAR(barWidth(), 32, 1e-3);
 }
 
 TEST_F(WebViewProgressViewTest, ZeroEmptiesAtOnceAndTheColourIsTheWindowTintOrTheDefault) {
-    bar->setProgress(0.5f, false);
+    bar->setProgress(0.5f, Animated::No);
     EXPECT_NEAR(barWidth(), 160, 1e-3);
-    bar->setProgress(0.0f, true);
+    bar->setProgress(0.0f, Animated::Yes);
     EXPECT_DOUBLE_EQ(barWidth(), 0);
     EXPECT_EQ(bar->progressBarView()->backgroundColor(), Color::rgb8(22, 126, 251));
     WebViewProgressView tinted({0, 0, 100, 2}, Color::red());

@@ -201,9 +201,9 @@ TEST_F(ApplicationTest, TheDeviceTokenArrivesOnlyAfterRegistering) {
 
 TEST_F(ApplicationTest, AMemoryWarningReachesEveryControllerShown) {
     auto stack = ViewController::make<NavigationController>(recorder("root"));
-    stack->pushViewController(recorder("page"), false);
+    stack->pushViewController(recorder("page"), Animated::No);
     auto window = showInWindow(stack);
-    stack->presentViewController(recorder("login"), false);
+    stack->presentViewController(recorder("login"), Animated::No);
     takeEvents();
     application.receiveMemoryWarning();
     EXPECT_THAT(takeEvents(), ElementsAre("root didReceiveMemoryWarning", "page didReceiveMemoryWarning",

@@ -122,7 +122,7 @@ TEST(ProgressView, FilledPartFollowsTheProgressAnimatedWhenAsked) {
     auto bar = std::make_shared<ProgressView>(Rect{-40, 64, 320, 3});
     bar->setProgress(0.5);
     EXPECT_EQ(bar->progressBar().frame(), Rect(0, 0, 160, 3));
-    bar->setProgress(1.0, true);
+    bar->setProgress(1.0, Animated::Yes);
     EXPECT_EQ(bar->progress(), 1.0);
     RunLoop::main().advance(ProgressView::animationDuration / 2);
     double halfway = bar->progressBar().frame().width();

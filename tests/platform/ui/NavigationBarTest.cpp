@@ -50,8 +50,8 @@ TEST_F(NavigationBarTest, ALongTitleIsNarrowedToClearTheSideItems) {
 TEST_F(NavigationBarTest, ChangesOfTheSideItemsAreRecordedWithTheirAnimation) {
     auto share = itemOfWidth(24);
     item->setRightBarButtonItem(share);
-    item->setRightBarButtonItem(nullptr, true);
-    item->setLeftBarButtonItem(itemOfWidth(24), false);
+    item->setRightBarButtonItem(nullptr, Animated::Yes);
+    item->setLeftBarButtonItem(itemOfWidth(24), Animated::No);
     const auto& changes = item->barItemChanges();
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(changes[0].side, NavigationItem::Side::Right);
@@ -65,7 +65,7 @@ TEST_F(NavigationBarTest, ChangesOfTheSideItemsAreRecordedWithTheirAnimation) {
 TEST_F(NavigationBarTest, AnAnimatedNewItemFadesInOnTheClock) {
     bar->pushNavigationItem(item);
     auto share = itemOfWidth(24);
-    item->setRightBarButtonItem(share, true);
+    item->setRightBarButtonItem(share, Animated::Yes);
     EXPECT_EQ(share->customView()->alpha(), 0);
     RunLoop::main().advance(NavigationBar::itemFadeDuration / 2);
     EXPECT_GT(share->customView()->alpha(), 0);

@@ -65,7 +65,7 @@ TEST_P(NavigationTransitionTest, PushAndPopCallTheLifecycleInThePlatformsOrder) 
     auto pushed = recorder("B");
     std::weak_ptr<ViewController> weakPushed = pushed;
 
-    stack->pushViewController(pushed, animated);
+    stack->pushViewController(pushed, animated ? Animated::Yes : Animated::No);
     EXPECT_EQ(stack->topViewController(), pushed);
     EXPECT_EQ(pushed->navigationController(), stack.get());
     EXPECT_THAT(eventsAfterTransition(),
@@ -87,8 +87,8 @@ TEST_P(NavigationTransitionTest, PushAndPopCallTheLifecycleInThePlatformsOrder) 
 
 TEST_P(NavigationTransitionTest, PopToRootSkipsTheCoveredControllers) {
     bool animated = GetParam().animated;
-    stack->pushViewController(recorder("B"), false);
-    stack->pushViewController(recorder("C"), false);
+    stack->pushViewController(recorder("B"), Animated::No);
+    stack->pushViewController(recorder("C"), Animated::No);
     takeEvents();
 
     auto popped = stack->popToRootViewControllerAnimated(animated);
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(StackChange, NavigationTransitionTest,
 
 TEST_F(NavigationControllerTest, AnAnimatedPushSlidesTheNewTopInFromTheRight) {
     auto pushed = recorder("B");
-    stack->pushViewController(pushed, true);
+    stack->pushViewController(pushed, Animated::Yes);
     double width = stack->view()->bounds().width();
     EXPECT_EQ(pushed->view()->frame().x(), width);
     RunLoop::main().advance(0.175);
@@ -119,8 +119,8 @@ TEST_F(NavigationControllerTest, AnAnimatedPushSlidesTheNewTopInFromTheRight) {
 }
 
 TEST_F(NavigationControllerTest, ANewChangeFinishesTheRunningOneFirst) {
-    stack->pushViewController(recorder("B"), true);
-    stack->pushViewController(recorder("C"), true);
+    stack->pushViewController(recorder("B"), Animated::Yes);
+    stack->pushViewController(recorder("C"), Animated::Yes);
     RunLoop::main().advance(0.35);
     EXPECT_THAT(takeEvents(), ElementsAre("B viewDidLoad", "A viewWillDisappear animated", "B viewWillAppear animated",
                                           "A viewDidDisappear animated", "B viewDidAppear animated", "C viewDidLoad",
@@ -131,8 +131,8 @@ TEST_F(NavigationControllerTest, ANewChangeFinishesTheRunningOneFirst) {
 
 TEST_F(NavigationControllerTest, AStackOffScreenChangesWithoutCallsAndItsTopAppearsWithIt) {
     auto offScreen = ViewController::make<NavigationController>(recorder("X"));
-    offScreen->pushViewController(recorder("Y"), true);
-    offScreen->pushViewController(recorder("Z"), true);
+    offScreen->pushViewController(recorder("Y"), Animated::Yes);
+    offScreen->pushViewController(recorder("Z"), Animated::Yes);
     EXPECT_THAT(takeEvents(), IsEmpty());
 
     window->setRootViewController(offScreen);
@@ -142,10 +142,10 @@ TEST_F(NavigationControllerTest, AStackOffScreenChangesWithoutCallsAndItsTopAppe
 
 TEST_F(NavigationControllerTest, AControllerAlreadyShownCannotBePushed) {
     auto pushed = recorder("B");
-    stack->pushViewController(pushed, false);
+    stack->pushViewController(pushed, Animated::No);
     Log::Capture log;
-    stack->pushViewController(pushed, false);
-    stack->pushViewController(stack, false);
+    stack->pushViewController(pushed, Animated::No);
+    stack->pushViewController(stack, Animated::No);
     EXPECT_EQ(stack->viewControllers().size(), 2u);
     EXPECT_TRUE(log.contains("cannot be pushed"));
     EXPECT_EQ(stack->popViewControllerAnimated(false), pushed);
@@ -156,7 +156,7 @@ TEST_F(NavigationControllerTest, TheBarShowsTheTopControllersItem) {
     root->navigationItem().setTitle("首页");
     auto pushed = recorder("B");
     pushed->navigationItem().setTitle("文章");
-    stack->pushViewController(pushed, false);
+    stack->pushViewController(pushed, Animated::No);
     EXPECT_EQ(stack->navigationBar().topItem().get(), &pushed->navigationItem());
     EXPECT_EQ(stack->navigationBar().backItem().get(), &root->navigationItem());
     EXPECT_EQ(stack->navigationBar().titleLabel().text(), "文章");
@@ -186,7 +186,7 @@ TEST_P(NavigationSwipeTest, ARightwardSwipePopsTheTopOnlyWhereThePlatformAllowsI
         if (row.ownBackButton) {
             pushed->navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(std::make_shared<View>()));
         }
-        stack->pushViewController(pushed, false);
+        stack->pushViewController(pushed, Animated::No);
     }
     swipe(*stack->topViewController()->view(), SwipeDirection::Right);
     RunLoop::main().advance(0.35);
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NavigationControllerTest, APagesOwnSwipeRecognizerComesBeforeTheStacks) {
     auto pushed = recorder("B");
-    stack->pushViewController(pushed, false);
+    stack->pushViewController(pushed, Animated::No);
     int pageSwipes = 0;
     auto content = std::make_shared<View>(Rect(0, 64, 375, 603));
     content->addGestureRecognizer(
@@ -238,11 +238,11 @@ protected:
 };
 
 TEST_F(BottomBarTest, TheTabBarHidesWhileAPushedControllerThatAsksIsOnTheStack) {
-    home->pushViewController(page("plain", false), true);
+    home->pushViewController(page("plain", false), Animated::Yes);
     EXPECT_FALSE(tabBarHidden());
-    home->pushViewController(page("article", true), true);
+    home->pushViewController(page("article", true), Animated::Yes);
     EXPECT_TRUE(tabBarHidden());
-    home->pushViewController(page("above", false), true);
+    home->pushViewController(page("above", false), Animated::Yes);
     EXPECT_TRUE(tabBarHidden());
     home->popViewControllerAnimated(true);
     EXPECT_TRUE(tabBarHidden());
@@ -251,7 +251,7 @@ TEST_F(BottomBarTest, TheTabBarHidesWhileAPushedControllerThatAsksIsOnTheStack) 
 }
 
 TEST_F(BottomBarTest, TheTabBarFollowsTheSelectedTabsStack) {
-    home->pushViewController(page("article", true), false);
+    home->pushViewController(page("article", true), Animated::No);
     ASSERT_TRUE(tabBarHidden());
     tabs->setSelectedIndex(1);
     EXPECT_FALSE(tabBarHidden());

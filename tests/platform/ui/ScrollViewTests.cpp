@@ -147,7 +147,7 @@ TEST_F(ScrollViewTest, AnimatedOffsetEndsWithItsCallback) {
     };
     auto ended = std::make_shared<Ended>();
     pager->setDelegate(ended);
-    pager->setContentOffset({640, 0}, true);
+    pager->setContentOffset({640, 0}, Animated::Yes);
     loop.advance(0.15);
     EXPECT_GT(pager->contentOffset().x, 0);
     EXPECT_LT(pager->contentOffset().x, 640);

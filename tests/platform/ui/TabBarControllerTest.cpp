@@ -134,7 +134,7 @@ TEST_F(TabBarControllerTest, ATapOnTheBarsButtonIsTheUsersTap) {
 TEST_F(TabBarControllerTest, ATapOnTheSelectedStackPopsItToItsRoot) {
     auto stack = ViewController::make<NavigationController>(recorder("root"));
     tabs->setViewControllers({stack, recorder("other")});
-    stack->pushViewController(recorder("page"), false);
+    stack->pushViewController(recorder("page"), Animated::No);
     tabs->tapTab(0);
     RunLoop::main().advance(0.35);
     EXPECT_EQ(stack->viewControllers().size(), 1u);

@@ -108,7 +108,7 @@ TEST_P(PresentationTest, PresentingCoversThePresenterAndDismissingReversesIt) {
     std::weak_ptr<ViewController> weakPresented = presented;
     bool animated = GetParam().animated;
 
-    presenter->presentViewController(presented, animated, [this]() { events->push_back("presented"); });
+    presenter->presentViewController(presented, animated ? Animated::Yes : Animated::No, [this]() { events->push_back("presented"); });
     finishTransition();
     EXPECT_THAT(takeEvents(), ElementsAre("B viewDidLoad", "A viewWillDisappear" + suffix(),
                                           "B viewWillAppear" + suffix(), "B viewDidAppear" + suffix(),
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Presentation, PresentationTest,
 TEST_F(ViewControllerTest, AnAnimatedPresentationRisesFromBelowOnTheClock) {
     auto window = showInWindow(recorder("A"));
     auto presented = recorder("B");
-    window->rootViewController()->presentViewController(presented, true);
+    window->rootViewController()->presentViewController(presented, Animated::Yes);
     double height = window->bounds().height();
     EXPECT_EQ(presented->view()->frame().y(), height);
     RunLoop::main().advance(0.175);
@@ -153,7 +153,7 @@ TEST_F(ViewControllerTest, TheTopOfTheParentChainPresentsAndEveryChildSeesIt) {
     auto window = showInWindow(stack);
     auto login = recorder("login");
 
-    page->presentViewController(login, false);
+    page->presentViewController(login, Animated::No);
     EXPECT_EQ(login->presentingViewController(), stack.get());
     EXPECT_EQ(page->presentedViewController(), login);
     EXPECT_EQ(stack->visibleViewController(), login);
@@ -170,12 +170,12 @@ TEST_F(ViewControllerTest, AControllerThatPresentsRefusesASecondPresentation) {
     auto presenter = recorder("A");
     auto window = showInWindow(presenter);
     auto first = recorder("B");
-    presenter->presentViewController(first, false);
+    presenter->presentViewController(first, Animated::No);
     takeEvents();
 
     Log::Capture log;
     bool completed = false;
-    presenter->presentViewController(recorder("C"), false, [&]() { completed = true; });
+    presenter->presentViewController(recorder("C"), Animated::No, [&]() { completed = true; });
     EXPECT_FALSE(completed);
     EXPECT_TRUE(log.contains("already presenting"));
     EXPECT_EQ(presenter->presentedViewController(), first);
@@ -191,8 +191,8 @@ protected:
         window = showInWindow(root);
         auto presented = recorder("B");
         auto top = recorder("C");
-        root->presentViewController(presented, false);
-        presented->presentViewController(top, false);
+        root->presentViewController(presented, Animated::No);
+        presented->presentViewController(top, Animated::No);
         middle = presented;
         topmost = top;
         takeEvents();
@@ -229,7 +229,7 @@ TEST_F(ViewControllerTest, OffScreenPresentationKeepsTheLinksWithoutAppearanceCa
     auto presenter = recorder("A");
     auto presented = recorder("B");
     bool completed = false;
-    presenter->presentViewController(presented, true, [&]() { completed = true; });
+    presenter->presentViewController(presented, Animated::Yes, [&]() { completed = true; });
     EXPECT_TRUE(completed);
     EXPECT_EQ(presenter->presentedViewController(), presented);
     EXPECT_THAT(takeEvents(), ElementsAre("B viewDidLoad"));
