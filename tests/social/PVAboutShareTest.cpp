@@ -27,7 +27,7 @@ constexpr const char* appId = "wx0123456789abcdef";
 
 // A 300 × 200 picture with some detail, as PNG.
 Bytes picture() {
-    platform::ImageContext context({300, 200}, true, 1);
+    platform::ImageContext context({300, 200}, platform::Opacity::Opaque, 1);
     context.fillRect({0, 0, 300, 200}, platform::Color::white());
     for (int i = 0; i < 10; ++i) context.fillRect({i * 30.0, i * 20.0, 30, 20}, platform::Color(i / 10.0, 0.5, 1 - i / 10.0));
     return *context.image()->pngData();
