@@ -8,7 +8,6 @@
 #include "platform/foundation/UrlRequest.h"
 #include "platform/web/ScriptResult.h"
 #include "platform/web/WebEngineClient.h"
-#include "platform/web/WebViewPlacement.h"
 
 namespace platform {
 
@@ -71,8 +70,9 @@ public:
     const std::optional<std::string>& customUserAgent() const { return m_customUserAgent; }
     void setCustomUserAgent(std::optional<std::string> userAgent);
 
-    const WebViewPlacement& placement() const { return m_placement; }
-    void setPlacement(const WebViewPlacement& placement);
+    // Scrolls the page shown to the offset (in points; the page keeps it within its
+    // content). The page reports where it came to rest through didChangePageScroll().
+    void scrollPageTo(Point offset) { scrollPageToImpl(offset); }
 
 protected:
     explicit WebEngine(std::shared_ptr<WebEngineContext> context);
@@ -94,7 +94,7 @@ protected:
     // By default a nested wait on evaluateScript().
     virtual ScriptResult evaluateScriptNowImpl(const std::string& script);
     virtual void userAgentDidChange() {}
-    virtual void placementDidChange() {}
+    virtual void scrollPageToImpl(Point /*offset*/) {}
 
     // For backends: the events to the client. Without a client every action is allowed
     // and events go nowhere. Backends send events from their own run-loop turns (or
@@ -109,7 +109,6 @@ private:
     std::shared_ptr<WebEngineContext> m_context;
     WebEngineClient* m_client = nullptr;
     std::optional<std::string> m_customUserAgent;
-    WebViewPlacement m_placement;
 };
 
 } // namespace platform
