@@ -76,7 +76,7 @@ public:
 
     // Answers whether the overlay must place it again.
     bool place(const WebViewPlacement& placement) {
-        if (!placement.isShown()) return hide();
+        if (!placement.visible) return hide();
         PixelRect page = pixels(placement.pageFrame);
         PixelRect visible = pixels(placement.visibleFrame);
         if (visible.width <= 0 || visible.height <= 0) return hide();
@@ -197,10 +197,14 @@ void DesktopWindow::update() {
         auto& webView = static_cast<WebEngineView&>(*cut->superview());
         WebSlot& slot = slotFor(webView, WebKitEngine::of(webView.engine())->widget());
         order.push_back(&slot);
-        moved |= slot.place(webView.placement());
+        WebViewPlacement placement = webView.placement();
+        webView.engine().setPlacement(placement);
+        moved |= slot.place(placement);
     }
     for (auto& slot : m_slots) {
-        if (std::find(order.begin(), order.end(), slot.get()) == order.end()) moved |= slot->hide();
+        if (std::find(order.begin(), order.end(), slot.get()) != order.end()) continue;
+        if (auto webView = slot->webView.lock()) webView->engine().setPlacement(webView->placement());
+        moved |= slot->hide();
     }
     if (order != m_order) arrange(order);
     for (GtkWidget* layer : m_layers) gtk_widget_queue_draw(layer);

@@ -77,6 +77,12 @@ void WebEngine::setCustomUserAgent(std::optional<std::string> userAgent) {
     userAgentDidChange();
 }
 
+void WebEngine::setPlacement(const WebViewPlacement& placement) {
+    if (placement == m_placement) return;
+    m_placement = placement;
+    placementDidChange();
+}
+
 bool WebEngine::decidePolicy(const NavigationAction& action) {
     return m_client ? m_client->decidePolicy(action) : true;
 }

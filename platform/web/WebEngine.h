@@ -8,6 +8,7 @@
 #include "platform/foundation/UrlRequest.h"
 #include "platform/web/ScriptResult.h"
 #include "platform/web/WebEngineClient.h"
+#include "platform/web/WebViewPlacement.h"
 
 namespace platform {
 
@@ -70,6 +71,11 @@ public:
     const std::optional<std::string>& customUserAgent() const { return m_customUserAgent; }
     void setCustomUserAgent(std::optional<std::string> userAgent);
 
+    // Where the web view stands, as its window last placed it (the desktop window, after
+    // every turn of the run loop); not visible until then.
+    const WebViewPlacement& placement() const { return m_placement; }
+    void setPlacement(const WebViewPlacement& placement);
+
     // Scrolls the page shown to the offset (in points; the page keeps it within its
     // content). The page reports where it came to rest through didChangePageScroll().
     void scrollPageTo(Point offset) { scrollPageToImpl(offset); }
@@ -95,6 +101,7 @@ protected:
     virtual ScriptResult evaluateScriptNowImpl(const std::string& script);
     virtual void userAgentDidChange() {}
     virtual void scrollPageToImpl(Point /*offset*/) {}
+    virtual void placementDidChange() {}
 
     // For backends: the events to the client. Without a client every action is allowed
     // and events go nowhere. Backends send events from their own run-loop turns (or
@@ -109,6 +116,7 @@ private:
     std::shared_ptr<WebEngineContext> m_context;
     WebEngineClient* m_client = nullptr;
     std::optional<std::string> m_customUserAgent;
+    WebViewPlacement m_placement;
 };
 
 } // namespace platform

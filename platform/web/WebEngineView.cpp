@@ -12,7 +12,7 @@ WebEngineView::WebEngineView(const Rect& frame, std::shared_ptr<WebEngineContext
     m_scrollView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     addSubview(m_scrollView);
     m_pageScroll = std::make_shared<PageScrollFollower>(*m_scrollView, *m_engine);
-    m_scrollView->addObserver(m_pageScroll);
+    m_pageScrollObservation = m_scrollView->addObserver(m_pageScroll);
     m_engine->setCustomUserAgent(UserDefaults::standard().stringForKey(userAgentDefaultsKey));
     m_engine->setClient(this);
 }
@@ -20,6 +20,7 @@ WebEngineView::WebEngineView(const Rect& frame, std::shared_ptr<WebEngineContext
 WebEngineView::~WebEngineView() {
     // The engine may outlive the view for a moment (a step in progress); it must not call back.
     m_engine->setClient(nullptr);
+    m_engine->setPlacement({});
 }
 
 void WebEngineView::didChangePageScroll(Point offset, Size contentSize) {
@@ -29,16 +30,18 @@ void WebEngineView::didChangePageScroll(Point offset, Size contentSize) {
 WebViewPlacement WebEngineView::placement() const {
     WebViewPlacement placement;
     Point origin = m_pageScroll->pageOrigin();
+    placement.frameInWindow = convertRectToView(bounds(), nullptr);
     placement.pageFrame = convertRectToView(bounds().offsetBy(origin.x, origin.y), nullptr);
     Window* shownIn = window();
     if (!shownIn) return placement;
-    Rect visible = placement.pageFrame.intersection(convertRectToView(bounds(), nullptr));
+    Rect visible = placement.pageFrame.intersection(placement.frameInWindow);
     for (const View* each = this; each; each = each->superview()) {
         if (each->isHidden() || each->alpha() <= 0) return placement;
         placement.alpha *= each->alpha();
         if (each != this && each->clipsToBounds()) visible = visible.intersection(each->convertRectToView(each->bounds(), nullptr));
     }
     placement.visibleFrame = visible.intersection(shownIn->bounds());
+    placement.visible = !placement.visibleFrame.isEmpty();
     return placement;
 }
 

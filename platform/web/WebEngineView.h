@@ -32,8 +32,9 @@ public:
     void stopLoading() { m_engine->stopLoading(); }
     bool isLoading() const { return m_engine->isLoading(); }
 
-    // Where the page stands in the window now, as the tree is laid out (a desktop window
-    // reads it after every turn of the run loop).
+    // Where the view and its page stand in the window now, as the tree is laid out. The
+    // desktop window reads it after every turn of the run loop and gives it to the engine
+    // (WebEngine::setPlacement).
     WebViewPlacement placement() const;
 
 protected:
@@ -45,6 +46,7 @@ private:
     std::shared_ptr<WebEngine> m_engine;
     std::shared_ptr<ScrollView> m_scrollView;
     std::shared_ptr<PageScrollFollower> m_pageScroll;
+    Observation m_pageScrollObservation;
 };
 
 } // namespace platform

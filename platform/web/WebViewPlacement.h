@@ -4,20 +4,24 @@
 
 namespace platform {
 
-// Where a web view's page stands in its window, for a backend that shows the page in a
-// widget of its own (the desktop's): read from the laid-out tree when wanted, never kept.
+// Where a web view and its page stand in their window, for a backend that shows the page
+// in a widget of its own (the desktop's). Read from the laid-out tree
+// (WebEngineView::placement) and given to the engine by the window showing it.
 struct WebViewPlacement {
-    // The page's rectangle in the window's coordinates: the web view's frame, moved down
-    // (or right) while its scroll view is pulled past the page's top (or left) edge.
+    // The web view's frame in the window's coordinates.
+    Rect frameInWindow;
+    // The page's rectangle: the web view's frame, moved down (or right) while its scroll
+    // view is pulled past the page's top (or left) edge.
     Rect pageFrame;
     // The part of the page the window shows: clipped by the web view, by its ancestors
     // that clip and by the window. Empty when nothing of it shows (not in a window, or it
     // or an ancestor hidden or transparent).
     Rect visibleFrame;
+    // Something of the page shows.
+    bool visible = false;
     // The web view's alpha times its ancestors'.
     double alpha = 1;
 
-    bool isShown() const { return !visibleFrame.isEmpty(); }
     bool operator==(const WebViewPlacement&) const = default;
 };
 

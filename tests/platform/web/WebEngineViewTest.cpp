@@ -6,7 +6,7 @@
 
 #include "platform/components/PullToRefreshHeader.h"
 #include "platform/ui/controllers/Window.h"
-#include "platform/web/SimulatedWebEngine.h"
+#include "platform/web/testing/SimulatedWebEngine.h"
 #include "platform/web/WKWebView.h"
 #include "tests/platform/web/SimulatedSiteTest.h"
 
@@ -74,8 +74,8 @@ TEST_F(WebEngineViewTest, PlacementIsReadFromTheTreeAsItStands) {
         WebViewPlacement placement = webView->placement();
         EXPECT_EQ(placement.pageFrame, each.pageFrame);
         EXPECT_EQ(placement.visibleFrame, each.visibleFrame);
-        EXPECT_EQ(placement.isShown(), !each.visibleFrame.isEmpty());
-        if (placement.isShown()) {
+        EXPECT_EQ(placement.visible, !each.visibleFrame.isEmpty());
+        if (placement.visible) {
             EXPECT_DOUBLE_EQ(placement.alpha, each.alpha);
         }
     }
