@@ -103,16 +103,16 @@ TEST_F(WebEngineViewTest, PageFollowsAnOffsetSetOnTheScrollView) {
             ++scrolls;
             if (scrollView.contentOffset().x != 0) scrollView.setContentOffset({0, scrollView.contentOffset().y});
         }
-    } stop;
-    scrollView().setDelegate(&stop);
+    };
+    auto stop = std::make_shared<SidewaysStop>();
+    scrollView().setDelegate(stop);
     engine().scrollPage({40, 300}, {600, 2000});
     turn();
     EXPECT_EQ(scrollView().contentOffset(), (Point{0, 300}));
     EXPECT_EQ(engine().pageOffset(), (Point{0, 300}));
     turn();
     EXPECT_EQ(scrollView().contentOffset(), (Point{0, 300}));
-    EXPECT_EQ(stop.scrolls, 2);
-    scrollView().setDelegate(nullptr);
+    EXPECT_EQ(stop->scrolls, 2);
 }
 
 // A pull past the top of the page is the scroll view's alone: the page resting at its
