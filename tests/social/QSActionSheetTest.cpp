@@ -108,7 +108,7 @@ TEST_F(QSActionSheetTest, ItemsCarryTheirTitlesImagesAndTags) {
 
 TEST_F(QSActionSheetTest, ItSlidesInOverTheTopPresentedScreenAndOutAfterATap) {
     auto presented = platform::ViewController::make<platform::ViewController>();
-    root->presentViewController(presented, false);
+    root->presentViewController(presented, platform::Animated::No);
     std::weak_ptr<QSActionSheet> weak;
     {
         auto sheet = showSheet(2);

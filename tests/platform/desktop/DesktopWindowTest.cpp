@@ -136,7 +136,7 @@ TEST_F(DesktopWindowTest, PushedPageSlidesWithItsScreenAndTheCoveredOneHides) {
     second->view();
     second->webView->loadRequest(UrlRequest::withString(url("/colour/0000ff")));
     ASSERT_TRUE(runUntil([&] { return loaded(*second->webView); }));
-    navigation->pushViewController(second, true);
+    navigation->pushViewController(second, Animated::Yes);
     // Half way both pages show, the pushed one on the right, each at its screen's place.
     bool bothSeen = runUntil(
         [&] {
