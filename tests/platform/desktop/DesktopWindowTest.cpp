@@ -3,7 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/components/AlertCard.h"
+#include "platform/components/PullToRefreshHeader.h"
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controllers/Window.h"
 #include "platform/ui/views/Button.h"
@@ -18,6 +22,20 @@ using parvela::test::addView;
 namespace {
 
 const Color green{0, 1, 0, 1};
+const Color blue{0, 0, 1, 1};
+
+// A screen showing one web view over its whole view.
+class PageScreen : public ViewController {
+public:
+    std::shared_ptr<WKWebView> webView = std::make_shared<WKWebView>(Rect{0, 0, 375, 667});
+
+protected:
+    void viewDidLoad() override {
+        webView->setFrame(view()->bounds());
+        webView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+        view()->addSubview(webView);
+    }
+};
 
 class DesktopWindowTest : public parvela::test::WebKitSiteTest {
 protected:
@@ -43,6 +61,8 @@ protected:
         EXPECT_TRUE(runUntil([&] { return !webView->isLoading() && webView->title() == "Colour"; }));
         return webView;
     }
+
+    bool loaded(WKWebView& webView) { return !webView.isLoading() && webView.title() == "Colour"; }
 
     Color colourAt(Point point) {
         auto shot = desktop->screenshot();
@@ -78,6 +98,91 @@ TEST_F(DesktopWindowTest, NativeViewInFrontOfAPageIsDrawnAndClickedInFrontOfIt) 
     input->click({200, 300});
     EXPECT_TRUE(runUntil([&] { return page->title() == "clicked 200,236"; }, 10)) << page->title();
     EXPECT_EQ(taps, 1);
+}
+
+// An alert over a page is drawn in front of it, dimming it, and its button takes the click.
+TEST_F(DesktopWindowTest, AlertShownOverAPageStandsInFrontOfIt) {
+    auto page = addColourPage(*window, window->bounds(), "00ff00");
+    desktop->show();
+    ASSERT_TRUE(showsColour({20, 20}, green));
+
+    auto card = std::make_shared<AlertCard>("Title", "Message");
+    int answers = 0;
+    card->addAction(AlertAction::make("OK", AlertActionStyle::Default, [&](const AlertAction&) { ++answers; }));
+    card->show(*window, 0, AlertBackgroundTap::Ignored);
+    Point cardMiddle = card->convertPointToView({card->bounds().width() / 2, 10}, nullptr);
+    EXPECT_TRUE(showsColour(cardMiddle, Color::white())) << "the card is behind the page";
+    EXPECT_TRUE(showsColour({20, 20}, Color(0, 0.6, 0, 1))) << "the page is not dimmed";
+
+    auto button = card->buttons().front();
+    input->click(button->convertPointToView({button->bounds().width() / 2, button->bounds().height() / 2}, nullptr));
+    EXPECT_TRUE(runUntil([&] { return answers == 1; }, 10));
+    EXPECT_TRUE(showsColour({20, 20}, green)) << "the dimming stayed";
+    EXPECT_EQ(page->title(), "Colour") << "the page got the button's click";
+}
+
+// A pushed page slides in with its screen, the covered one slides out and then hides.
+TEST_F(DesktopWindowTest, PushedPageSlidesWithItsScreenAndTheCoveredOneHides) {
+    auto first = ViewController::make<PageScreen>();
+    auto navigation = ViewController::make<NavigationController>(first);
+    window->setRootViewController(navigation);
+    first->webView->loadRequest(UrlRequest::withString(url("/colour/00ff00")));
+    desktop->show();
+    ASSERT_TRUE(runUntil([&] { return loaded(*first->webView); }));
+    ASSERT_TRUE(showsColour({200, 300}, green));
+
+    auto second = ViewController::make<PageScreen>();
+    second->view();
+    second->webView->loadRequest(UrlRequest::withString(url("/colour/0000ff")));
+    ASSERT_TRUE(runUntil([&] { return loaded(*second->webView); }));
+    navigation->pushViewController(second, true);
+    // Half way both pages show, the pushed one on the right, each at its screen's place.
+    bool bothSeen = runUntil(
+        [&] {
+            auto shot = desktop->screenshot();
+            auto at = [&](double x) { return shot->pixelAt(static_cast<int>(x * shot->scale()), 300); };
+            double edge = second->view()->convertPointToView({0, 0}, nullptr).x;
+            if (edge < 40 || edge > 335) return false;
+            return at(edge - 20).isClose(green, 0.05) && at(edge + 20).isClose(blue, 0.05);
+        },
+        10);
+    EXPECT_TRUE(bothSeen);
+    EXPECT_TRUE(runUntil([&] { return !first->webView->engine().placement().visible; }, 10)) << "the covered page shows";
+    EXPECT_EQ(second->view()->convertPointToView({0, 0}, nullptr).x, 0);
+    EXPECT_TRUE(second->webView->engine().placement().visible);
+    EXPECT_TRUE(showsColour({20, 300}, blue));
+    EXPECT_TRUE(showsColour({360, 300}, blue));
+}
+
+// The page's scrolling reaches the web view's scroll view, and the wheel pulling past the
+// page's top refreshes it, the page standing lower while the header shows.
+TEST_F(DesktopWindowTest, WheelPastThePageTopPullsToRefresh) {
+    auto page = addColourPage(*window, {0, 64, 375, 603}, "00ff00");
+    auto& scrollView = *page->scrollView();
+    auto header = std::make_shared<PullToRefreshHeader>();
+    int refreshes = 0;
+    header->setAction([&] { ++refreshes; });
+    scrollView.addSubview(header);
+    desktop->show();
+    ASSERT_TRUE(showsColour({200, 300}, green));
+    ASSERT_TRUE(runUntil([&] { return scrollView.contentSize().height == 3000; }, 10));
+
+    input->wheel({200, 300}, 3);
+    ASSERT_TRUE(runUntil([&] { return scrollView.contentOffset().y > 0; }, 10)) << "the page did not scroll";
+    EXPECT_EQ(header->state(), PullToRefreshState::Idle);
+    input->wheel({200, 300}, -6);
+    ASSERT_TRUE(runUntil([&] { return scrollView.contentOffset().y == 0 && !scrollView.isDragging(); }, 10));
+    EXPECT_EQ(refreshes, 0) << "scrolling the page up to its top pulled";
+
+    input->wheel({200, 300}, -3);
+    ASSERT_TRUE(runUntil([&] { return refreshes == 1; }, 10)) << "no refresh";
+    EXPECT_TRUE(header->isRefreshing());
+    EXPECT_TRUE(runUntil([&] { return scrollView.contentOffset().y == -PullToRefreshHeader::height; }, 10));
+    EXPECT_TRUE(showsColour({200, 64 + PullToRefreshHeader::height + 10}, green));
+    EXPECT_FALSE(colourAt({200, 64 + 10}).isClose(green, 0.05)) << "the header is hidden by the page";
+
+    header->endRefreshing();
+    EXPECT_TRUE(showsColour({200, 64 + 10}, green));
 }
 
 } // namespace
