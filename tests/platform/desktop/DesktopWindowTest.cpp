@@ -6,6 +6,7 @@
 #include "platform/components/AlertCard.h"
 #include "platform/components/PullToRefreshHeader.h"
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/WebKitEngine.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/foundation/RunLoop.h"
@@ -183,6 +184,47 @@ TEST_F(DesktopWindowTest, WheelPastThePageTopPullsToRefresh) {
 
     header->endRefreshing();
     EXPECT_TRUE(showsColour({200, 64 + 10}, green));
+}
+
+// Closing the window during a load and an alert's animation, the web process ending
+// while its page is shown, the window made larger: nothing breaks and the tree stays in
+// its place.
+TEST_F(DesktopWindowTest, BadTurnsLeaveTheWindowWhole) {
+    auto page = addColourPage(*window, window->bounds(), "00ff00");
+    desktop->show();
+    ASSERT_TRUE(showsColour({200, 300}, green));
+
+    // The web process ends under the page shown.
+    webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(WebKitEngine::of(page->engine())->widget()));
+    EXPECT_TRUE(showsColour({200, 300}, green)) << "the page did not come back";
+
+    // A larger window keeps the tree at its size, centred.
+    gtk_window_resize(desktop->gtkWindow(), 600, 900);
+    runUntil([] { return false; }, 0.3);
+    auto shot = desktop->screenshot();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->pixelWidth(), 375 * static_cast<int>(shot->scale()));
+    EXPECT_TRUE(showsColour({200, 300}, green));
+
+    // Closed while a page loads and an alert grows.
+    bool closed = false;
+    desktop->setCloseHandler([&] { closed = true; });
+    page->loadRequest(UrlRequest::withString(url("/held")));
+    auto card = std::make_shared<AlertCard>("Title", "Message");
+    card->show(*window, 0, AlertBackgroundTap::Ignored);
+    gtk_window_close(desktop->gtkWindow());
+    EXPECT_TRUE(runUntil([&] { return closed; }, 10));
+    EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(desktop->gtkWindow())));
+    desktop.reset();
+    releaseHeldPage();
+    EXPECT_TRUE(runUntil([&] { return page->title() == "Held"; }, 20));
+
+    // Shown again, the tree is where it was.
+    desktop = std::make_unique<DesktopWindow>(window);
+    desktop->show();
+    // The held page (white) under the alert's dimming, the card in front.
+    EXPECT_TRUE(showsColour({20, 20}, Color(0.6, 0.6, 0.6, 1)));
+    EXPECT_TRUE(showsColour(card->convertPointToView({card->bounds().width() / 2, 10}, nullptr), Color::white()));
 }
 
 } // namespace
