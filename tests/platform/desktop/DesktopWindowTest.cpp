@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -10,11 +11,14 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/drawing/Image.h"
 #include "platform/ui/controllers/Window.h"
 #include "platform/ui/views/Button.h"
 #include "platform/web/WKWebView.h"
 #include "tests/platform/desktop/WebKitSiteTest.h"
 #include "tests/platform/desktop/XInput.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/ViewTree.h"
 
 using namespace platform;
@@ -267,6 +271,25 @@ TEST_F(DesktopWindowTest, KeyboardGoesToThePageClickedInto) {
     runUntil([] { return false; }, 0.3);
     input->type("abc1");
     EXPECT_TRUE(runUntil([&] { return page->title() == "abc1"; }, 10)) << page->title();
+}
+
+// The run command's entry: the key window shown, its screenshot written as a PNG file
+// that reads back as what the window shows.
+TEST_F(DesktopWindowTest, KeyWindowShownAndWrittenAsPng) {
+    desktop.reset();
+    auto page = addColourPage(*window, {0, 64, 375, 603}, "0000ff");
+    desktop = DesktopWindow::showKeyWindow();
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(desktop->window(), window);
+    ASSERT_TRUE(showsColour({200, 300}, blue));
+
+    std::filesystem::path file = parvela::test::testFolder() / "shot.png";
+    EXPECT_EQ(desktop->writeScreenshot(file), std::nullopt);
+    auto image = Image::fromFile(file);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 375);
+    EXPECT_TRUE(image->pixelAt(200, 300).isClose(blue, 0.05));
+    EXPECT_TRUE(image->pixelAt(200, 30).isClose(Color::white(), 0.05));
 }
 
 } // namespace
