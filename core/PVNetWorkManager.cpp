@@ -21,7 +21,6 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/drawing/Screen.h"
-#include "web/NVWebViewProvider.h"
 
 namespace {
 
@@ -147,17 +146,21 @@ void PVNetWorkManager::tagsAliasCallback(int resultCode, const std::set<std::str
 
 void PVNetWorkManager::monitoringNetWorkState(const std::shared_ptr<platform::View>& view,
                                               const std::shared_ptr<platform::View>&,
-                                              const std::shared_ptr<NVWebViewProvider>& webView) {
+                                              const std::shared_ptr<PVRefreshableView>& webView) {
     auto self = shared_from_this();
+    // The handlers stay installed until the next check replaces them: they must not keep
+    // a closed screen's views (and its web view's web process) alive until then.
+    std::weak_ptr<platform::View> weakView = view;
+    std::weak_ptr<PVRefreshableView> weakWebView = webView;
     PVNet::shareNetWork().networkStatusWithnetworkStatusNotReachable(
-        [self, view, webView] {
-            if (!self->m_netView) self->layoutLabel(view);
+        [self, weakView, weakWebView] {
+            if (!self->m_netView) self->layoutLabel(weakView.lock());
             platform::NotificationCenter::defaultCenter().post("displayEmptyTemplate", self.get());
-            self->endRefreshState(webView);
+            self->endRefreshState(weakWebView.lock());
         },
-        [self, view] {
+        [self, weakView] {
             platform::NotificationCenter::defaultCenter().post("hideEmptyTemplate", self.get());
-            self->isRemoveFromSuperView(view);
+            self->isRemoveFromSuperView(weakView.lock());
         });
 }
 
@@ -196,7 +199,7 @@ void PVNetWorkManager::isRemoveFromSuperView(const std::shared_ptr<platform::Vie
     if (m_netView) m_netView->removeFromSuperview();
 }
 
-void PVNetWorkManager::endRefreshState(const std::shared_ptr<NVWebViewProvider>& webView) {
+void PVNetWorkManager::endRefreshState(const std::shared_ptr<PVRefreshableView>& webView) {
     if (!webView || !webView->scrollView()) return;
     auto header = platform::PullToRefreshHeader::of(*webView->scrollView());
     if (header && header->isRefreshing()) header->endRefreshing();
