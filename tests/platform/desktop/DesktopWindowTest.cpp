@@ -322,7 +322,7 @@ TEST_F(DesktopWindowTest, TabTapAndPresentedScreenShowTheirPagesInFront) {
     modal->view();
     modal->webView->loadRequest(UrlRequest::withString(url("/colour/ff0000")));
     ASSERT_TRUE(runUntil([&] { return loaded(*modal->webView); }));
-    tabs->presentViewController(modal, true);
+    tabs->presentViewController(modal, Animated::Yes);
     EXPECT_TRUE(showsColour(onBar, Color::red())) << "the presented page is not in front of the tab bar";
     EXPECT_TRUE(showsColour({200, 300}, Color::red()));
 }
