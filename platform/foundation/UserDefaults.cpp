@@ -87,18 +87,21 @@ std::optional<std::string> UserDefaults::stringForKey(const std::string& key) co
     return *value->string();
 }
 
-void UserDefaults::setObject(std::optional<Value> value, const std::string& key) {
+bool UserDefaults::setObject(std::optional<Value> value, const std::string& key) {
     if (!value) {
         removeObjectForKey(key);
-        return;
+        return true;
     }
-    if (!value->toPropertyList(Value::PlistFormat::Binary)) {
+    if (!canStore(*value)) {
         NSLog("Attempt to insert non-property list object %@ for key %@", *value, key);
-        return;
+        return false;
     }
     std::lock_guard lock(m_mutex);
     m_stored.insert_or_assign(key, std::move(*value));
+    return true;
 }
+
+bool UserDefaults::canStore(const Value& value) { return value.toPropertyList(Value::PlistFormat::Binary).has_value(); }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
     std::lock_guard lock(m_mutex);

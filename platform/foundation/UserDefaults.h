@@ -32,8 +32,10 @@ public:
     // The value when it is text; nullopt otherwise.
     std::optional<std::string> stringForKey(const std::string& key) const;
     // No value removes the key. A value a property list cannot hold (null inside) is refused
-    // with a log line and the key keeps its old value.
-    void setObject(std::optional<Value> value, const std::string& key);
+    // with a log line and the key keeps its old value; false then.
+    bool setObject(std::optional<Value> value, const std::string& key);
+    // Whether setObject would take the value: a property list can hold it.
+    static bool canStore(const Value& value);
     void removeObjectForKey(const std::string& key);
     void registerDefaults(const Value::Dictionary& defaults);
     // Registered defaults overlaid by the stored values.
