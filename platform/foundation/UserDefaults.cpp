@@ -43,20 +43,40 @@ void UserDefaults::open(std::filesystem::path file) {
     std::lock_guard lock(m_mutex);
     m_file = std::move(file);
     m_registered.clear();
+    std::filesystem::path folder = m_file.parent_path().empty() ? std::filesystem::path(".") : m_file.parent_path();
+    if (auto failure = files::makePrivateFolder(folder))
+        NSLog("User defaults folder %@ could not be made private: %@", folder.string(), *failure);
+    files::removeInterruptedWrites(m_file);
     load();
 }
 
 void UserDefaults::load() {
     m_stored.clear();
+    m_unreadable = false;
     auto contents = files::read(m_file);
     if (auto* failure = std::get_if<files::ReadFailure>(&contents)) {
         if (failure->missing) return;
-        NSLog("User defaults at %@ could not be read (%@)", m_file.string(), failure->reason);
-    } else if (auto value = Value::fromPropertyList(std::get<Bytes>(contents)); value && value->dictionary()) {
-        m_stored = *value->dictionary();
+        // The file may well be good (too many open files, permissions, I/O): it stays as it
+        // is, and nothing is written over it while the values it holds are unknown.
+        m_unreadable = true;
+        NSLog("User defaults at %@ could not be read (%@); they are kept as they are and changes stay in memory",
+              m_file.string(), failure->reason);
         return;
     }
-    setAside();
+    auto value = Value::fromPropertyList(std::get<Bytes>(contents));
+    if (!value || !value->dictionary()) {
+        setAside();
+        return;
+    }
+    for (auto& [key, member] : *value->dictionary()) {
+        // A value that cannot be written back would make every later save fail.
+        if (!canStore(Value(Value::Dictionary{{key, member}}))) {
+            NSLog("User defaults at %@ hold a value for %@ that cannot be saved again; it is dropped", m_file.string(),
+                  Value(key).description());
+            continue;
+        }
+        m_stored.insert_or_assign(key, std::move(member));
+    }
 }
 
 // Kept for inspection rather than overwritten at the next synchronise.
@@ -122,6 +142,10 @@ Value::Dictionary UserDefaults::dictionaryRepresentation() const {
 
 bool UserDefaults::synchronize() {
     std::lock_guard lock(m_mutex); // one write at a time, in the order asked
+    if (m_unreadable) {
+        NSLog("User defaults are not written to %@: it could not be read at start", m_file.string());
+        return false;
+    }
     auto bytes = Value(m_stored).toPropertyList(Value::PlistFormat::Xml);
     std::optional<std::string> failure = bytes ? files::writeAtomically(m_file, *bytes)
                                                : std::optional<std::string>("the values do not form a property list");

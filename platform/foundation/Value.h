@@ -94,7 +94,8 @@ public:
     std::optional<std::string> toJson() const;
 
     // Property lists (XML or binary, recognised when read). Null cannot be stored: writing
-    // a value that holds null gives nullopt, as does text holding NUL or a date outside
+    // a value that holds null gives nullopt, as does text holding NUL or bytes that are not
+    // UTF-8 (they would not read back), or a date outside
     // about 1933 to 2069 (the library's 32-bit seconds). XML keeps dates to the second.
     // Bytes that are not a property list, or nest deeper than 512, give nullopt.
     static std::optional<Value> fromPropertyList(const Bytes& bytes);

@@ -284,6 +284,11 @@ TEST_P(ValuePropertyList, NullCannotBeStored) {
         Value::Dictionary{{"a", Value::Dictionary{{"b", nullptr}}}},
         Value(std::string("nul\0inside", 10)),
         Date{-5e9}, // before the earliest date the format holds here
+        // Bytes that are not UTF-8 would not read back from the binary form.
+        Value("\xff"),
+        Value("cut \xc3"),
+        Value("surrogate \xed\xa0\x80"),
+        Value::Dictionary{{"key \xff", 1}},
     };
     for (const Value& value : cases) EXPECT_EQ(value.toPropertyList(GetParam()), std::nullopt) << value.description();
 }
