@@ -18,6 +18,7 @@ std::shared_ptr<platform::HttpRequestManager> PVNet::manager() {
     manager->setAcceptableContentTypes({"application/json", "text/json", "text/javascript", "text/html"});
     platform::HttpLimits limits = manager->limits();
     limits.maximumBodySize = maximumReplySize;
+    limits.deadlineSeconds = replyDeadlineSeconds;
     manager->setLimits(limits);
     // Read at every request, so that a token stored at login goes with the next one. With
     // no token stored the field is left out rather than sent with an empty bearer.
