@@ -60,18 +60,6 @@ TEST_P(HostileServerTest, EachReplyComesToItsOutcome) {
     EXPECT_EQ(code, c.expectedCode);
 }
 
-HttpLimits shortDeadline() {
-    HttpLimits limits;
-    limits.deadlineSeconds = 0.5;
-    return limits;
-}
-
-HttpLimits smallBody() {
-    HttpLimits limits;
-    limits.maximumBodySize = 1024;
-    return limits;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Replies, HostileServerTest,
     ::testing::Values(
@@ -97,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"UnacceptableType", {{reply("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n", "x")}},
                     UrlErrorCode::cannotDecodeContentData},
         HostileCase{"BodyOverTheLimit", {{reply(okHead, std::string(4096, ' '))}}, UrlErrorCode::dataLengthExceedsMaximum,
-                    smallBody()},
+                    HttpLimits{.maximumBodySize = 1024}},
         // curl reports a broken chunk as a failed receive.
         HostileCase{"BrokenChunks", {{okHead + "Transfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n"}},
                     UrlErrorCode::networkConnectionLost},
@@ -110,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                         for (int i = 0; i < 100; ++i) pieces.push_back({"x", 0.05});
                         return pieces;
                     }(),
-                    UrlErrorCode::timedOut, shortDeadline()}),
+                    UrlErrorCode::timedOut, HttpLimits{.deadlineSeconds = 0.5}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
