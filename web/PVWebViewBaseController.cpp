@@ -1,7 +1,5 @@
 #include "web/PVWebViewBaseController.h"
 
-#include <utility>
-
 #include "core/PVNetWorkManager.h"
 #include "core/Settings.h"
 #include "core/categories/ObjectCommon.h"
@@ -108,7 +106,8 @@ void PVWebViewBaseController::initWKWebView() {
     m_wkWebViewDelegate = std::make_shared<PVWKWebViewDelegate>(sharedSelf());
     auto webView = std::make_shared<NVWKWebView>(webViewRect(), *PVShareCookiesManager::shareCookies()->wkWebViewCookies());
     m_webView = webView;
-    webView->addObserver(m_wkWebViewDelegate, estimatedProgressKeyPath, platform::KeyValueObservingOptions{true, false});
+    m_progressObservation =
+        webView->addObserver(m_wkWebViewDelegate, estimatedProgressKeyPath, platform::KeyValueObservingOptions{true, false});
     webView->setDelegateViews(m_wkWebViewDelegate);
 }
 
@@ -165,10 +164,10 @@ bool PVWebViewBaseController::checkURL(const platform::UrlRequest& request) {
 }
 
 void PVWebViewBaseController::startLoadWebView() {
-    if (m_hideEmptyObservation) return;
+    if (m_hideEmptyObservation.isActive()) return;
     std::weak_ptr<PVWebViewBaseController> weakSelf = sharedSelf();
     m_hideEmptyObservation = platform::NotificationCenter::defaultCenter().addObserver(
-        this, hideEmptyTemplateName, [weakSelf](const platform::Notification&) {
+        hideEmptyTemplateName, [weakSelf](const platform::Notification&) {
             if (auto screen = weakSelf.lock()) screen->hideEmptyTemplate();
         });
 }
@@ -190,10 +189,10 @@ void PVWebViewBaseController::failLoadOrNavigation(const std::optional<platform:
                                                    const platform::Error& error) {
     // A manager of its own: its handlers answer this failure.
     std::make_shared<PVNetWorkManager>()->monitoringNetWorkState(view(), nullptr, m_webView);
-    if (!m_displayEmptyObservation) {
+    if (!m_displayEmptyObservation.isActive()) {
         std::weak_ptr<PVWebViewBaseController> weakSelf = sharedSelf();
         m_displayEmptyObservation = platform::NotificationCenter::defaultCenter().addObserver(
-            this, displayEmptyTemplateName, [weakSelf](const platform::Notification&) {
+            displayEmptyTemplateName, [weakSelf](const platform::Notification&) {
                 if (auto screen = weakSelf.lock()) screen->displayEmptyTemplate();
             });
     }
@@ -254,14 +253,9 @@ void PVWebViewBaseController::willDeallocate() {
 }
 
 void PVWebViewBaseController::deallocHandle() {
-    if (m_wkWebViewDelegate) {
-        if (auto* webView = dynamic_cast<platform::WKWebView*>(m_webView.get())) {
-            webView->removeObserver(m_wkWebViewDelegate.get(), estimatedProgressKeyPath);
-        }
-    }
-    auto& center = platform::NotificationCenter::defaultCenter();
-    if (m_displayEmptyObservation) center.removeObserver(*std::exchange(m_displayEmptyObservation, std::nullopt));
-    if (m_hideEmptyObservation) center.removeObserver(*std::exchange(m_hideEmptyObservation, std::nullopt));
+    m_progressObservation.end();
+    m_displayEmptyObservation.end();
+    m_hideEmptyObservation.end();
     // The web view may outlive the screen (a pending offline check holds it): it keeps no
     // pointer to the screen.
     if (m_webView && m_webView->scrollView() && m_webView->scrollView()->delegate() == this) {

@@ -118,7 +118,9 @@ private:
     std::shared_ptr<PVWebViewRouter> m_webViewRouter;
     std::optional<std::string> m_navigationBarTitle;
 
-    std::optional<platform::NotificationCenter::ObserverId> m_hideEmptyObservation;
-    std::optional<platform::NotificationCenter::ObserverId> m_displayEmptyObservation;
+    // The key-value observation of "estimatedProgress" by the WKWebView delegate.
+    platform::Observation m_progressObservation;
+    platform::Observation m_hideEmptyObservation;
+    platform::Observation m_displayEmptyObservation;
     bool m_deallocHandled = false;
 };
