@@ -8,6 +8,7 @@
 
 #include "core/Settings.h"
 #include "platform/foundation/Keychain.h"
+#include "platform/foundation/testing/InMemoryKeychain.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/RunLoop.h"
@@ -16,7 +17,7 @@
 #include "platform/components/PushClient.h"
 #include "platform/components/WeChatBridge.h"
 #include "platform/net/HttpClient.h"
-#include "platform/net/ControlledReachabilitySource.h"
+#include "platform/net/testing/ControlledReachabilitySource.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/ui/views/AlertView.h"
 #include "platform/ui/controllers/Application.h"

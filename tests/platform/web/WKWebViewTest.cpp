@@ -3,7 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/ClassRegistry.h"
-#include "platform/web/SimulatedWebEngine.h"
+#include "platform/web/testing/SimulatedWebEngine.h"
 #include "platform/web/WKWebView.h"
 #include "tests/platform/web/SimulatedSiteTest.h"
 

@@ -12,7 +12,7 @@
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/Window.h"
 #include "platform/web/ClassRegistry.h"
-#include "platform/web/SimulatedWebEngine.h"
+#include "platform/web/testing/SimulatedWebEngine.h"
 #include "tests/platform/web/SimulatedSiteTest.h"
 #include "tests/support/LoopbackServer.h"
 #include "web/PVWebViewBaseController.h"
