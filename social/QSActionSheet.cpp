@@ -88,8 +88,8 @@ void QSActionSheet::initSubViews() {
     m_buttonsScrollView->setScrollEnabled(true);
     m_buttonsScrollView->setScrollsToTop(false);
     m_buttonsScrollView->setShowsHorizontalScrollIndicator(false);
-    // The sheet owns its scroll view, so the plain back pointer never dangles.
-    m_buttonsScrollView->setDelegate(this);
+    // The delegate (the sheet itself, held weakly) is set at the first show: a view under
+    // construction has no shared owner yet.
 
     m_pageControl = std::make_shared<platform::PageControl>(Rect(0, bottom(*m_buttonsScrollView), width, 20));
     m_pageControl->setNumberOfPages(1);
@@ -271,6 +271,7 @@ void QSActionSheet::showFromView(const std::shared_ptr<platform::View>&) {
     const auto reference = topPresentedView();
     if (!reference) return;
     m_referView = reference;
+    m_buttonsScrollView->setDelegate(std::static_pointer_cast<QSActionSheet>(shared_from_this()));
     prepareForShow();
 
     setFrame(reference->frame());
