@@ -2,7 +2,7 @@
 
 #include "web/PVWebViewBaseController.h"
 #include "web/routing/PVWebViewLoginSuccessRoute.h"
-#include "web/routing/PVWebViewRouter.h"
+#include "web/PVWebViewRouter.h"
 #include "web/routing/PVWebViewWechatLoginRoute.h"
 #include "web/routing/PVWebViewWeiboLoginRoute.h"
 

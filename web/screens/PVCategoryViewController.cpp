@@ -4,7 +4,7 @@
 #include "core/categories/ObjectCommon.h"
 #include "web/routing/PVWebViewBlankRoute.h"
 #include "web/routing/PVWebViewPushRoute.h"
-#include "web/routing/PVWebViewRouter.h"
+#include "web/PVWebViewRouter.h"
 
 void PVCategoryViewController::initWebViewRouter() {
     PVWebViewBaseController::initWebViewRouter();

@@ -12,7 +12,7 @@
 #include "platform/ui/views/Button.h"
 #include "web/routing/PVMineWebViewLoginSuccess.h"
 #include "web/routing/PVWebViewBlankRoute.h"
-#include "web/routing/PVWebViewRouter.h"
+#include "web/PVWebViewRouter.h"
 #include "web/routing/PVWebViewWechatLoginRoute.h"
 #include "web/routing/PVWebViewWeiboLoginRoute.h"
 #include "web/screens/PVLoginBackButton.h"

@@ -5,7 +5,7 @@
 #include "web/routing/PVRouteRequest.h"
 #include "web/routing/PVWebViewBlankRoute.h"
 #include "web/routing/PVWebViewPushRoute.h"
-#include "web/routing/PVWebViewRouter.h"
+#include "web/PVWebViewRouter.h"
 #include "web/screens/PVLoginObservation.h"
 
 std::string PVMessageViewController::messagesAddress() { return PVSiteRoot() + "/users/messages?s=parvela"; }

@@ -7,7 +7,7 @@
 #include "web/routing/PVWebViewBlankRoute.h"
 #include "web/routing/PVWebViewLogoutSuccessRoute.h"
 #include "web/routing/PVWebViewPushRoute.h"
-#include "web/routing/PVWebViewRouter.h"
+#include "web/PVWebViewRouter.h"
 #include "web/screens/PVLoginObservation.h"
 
 void PVMineViewController::viewDidLoad() {

@@ -8,7 +8,7 @@
 #include "platform/ui/views/Button.h"
 #include "web/routing/PVMineWebViewLoginSuccess.h"
 #include "web/routing/PVWebViewBlankRoute.h"
-#include "web/routing/PVWebViewRouter.h"
+#include "web/PVWebViewRouter.h"
 #include "web/screens/PVLoginBackButton.h"
 #include "web/screens/PVScreenGeometry.h"
 

@@ -11,7 +11,7 @@
 #include "tests/support/AlertCards.h"
 #include "tests/web/screens/ScreenFlowTest.h"
 #include "web/routing/PVWebViewLogoutSuccessRoute.h"
-#include "web/routing/PVWebViewRouter.h"
+#include "web/PVWebViewRouter.h"
 #include "web/screens/PVLoginViewController.h"
 #include "web/screens/PVMineViewController.h"
 
