@@ -72,6 +72,6 @@ void PVWebViewLogoutSuccessRoute::signOutLocally() {
     save("logout", "refreshMineHTML");
     if (!screen || !screen->storyboard()) return;
     if (auto login = screen->storyboard()->instantiateViewControllerWithIdentifier(loginScreenIdentifier)) {
-        screen->presentViewController(login, true);
+        screen->presentViewController(login, platform::Animated::Yes);
     }
 }

@@ -36,6 +36,6 @@ bool PVWebViewPushRoute::process(const platform::UrlRequest& request) {
     if (!pushedPage || !navigation) return false;
     pushedPage->setLoadHTML(request.absoluteString());
     page->setHidesBottomBarWhenPushed(true);
-    navigation->pushViewController(page, true);
+    navigation->pushViewController(page, platform::Animated::Yes);
     return false;
 }

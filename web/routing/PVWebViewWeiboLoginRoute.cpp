@@ -20,6 +20,6 @@ bool PVWebViewWeiboLoginRoute::process(const platform::UrlRequest& request) {
     auto* externalLogin = dynamic_cast<PVExternalLoginScreen*>(login.get());
     if (!externalLogin) return false;
     externalLogin->setLoadingHTML(request.absoluteString());
-    screen->presentViewController(login, true);
+    screen->presentViewController(login, platform::Animated::Yes);
     return false;
 }

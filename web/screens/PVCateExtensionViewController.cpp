@@ -31,7 +31,7 @@ void PVCateExtensionViewController::viewDidLoad() {
 
 void PVCateExtensionViewController::viewWillAppear(bool animated) {
     PVWebViewBaseController::viewWillAppear(animated);
-    navigationItem().setRightBarButtonItem(nullptr, true);
+    navigationItem().setRightBarButtonItem(nullptr, platform::Animated::Yes);
 }
 
 void PVCateExtensionViewController::initWebViewRouter() {
@@ -87,12 +87,12 @@ void PVCateExtensionViewController::rightBarButtonItemWithImage() {
     navigationItem().setRightBarButtonItem(BarButtonItemCommon::layoutBarButtonItemWithImage("Share", "Share_hover", [self] {
                                                if (auto screen = self.lock()) screen->shareInfo();
                                            }),
-                                           false);
+                                           platform::Animated::No);
 }
 
 void PVCateExtensionViewController::displayRightBarButton() { rightBarButtonItemWithImage(); }
 
-void PVCateExtensionViewController::hideRightBarButton() { navigationItem().setRightBarButtonItem(nullptr, true); }
+void PVCateExtensionViewController::hideRightBarButton() { navigationItem().setRightBarButtonItem(nullptr, platform::Animated::Yes); }
 
 void PVCateExtensionViewController::gestureCreate() {
     if (!webView()) return;

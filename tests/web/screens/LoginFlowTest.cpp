@@ -53,7 +53,7 @@ protected:
 
     // The login gate's way: the login screen over the tab bar, not animated.
     std::shared_ptr<PVLoginViewController> presentLoginScreen() {
-        tabs->presentViewController(storyboard->instantiateViewControllerWithIdentifier("loginViewController"), false);
+        tabs->presentViewController(storyboard->instantiateViewControllerWithIdentifier("loginViewController"), platform::Animated::No);
         settle();
         return presented<PVLoginViewController>();
     }

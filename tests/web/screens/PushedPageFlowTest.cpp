@@ -109,7 +109,7 @@ TEST_P(PushedPage, ReturningToThePageHidesTheShareButton) {
     launch();
     auto page = pushFromHome("/pitches/1");
     ASSERT_TRUE(rightBarButton(*page));
-    tabs->presentViewController(storyboard->instantiateViewControllerWithIdentifier("loginViewController"), false);
+    tabs->presentViewController(storyboard->instantiateViewControllerWithIdentifier("loginViewController"), platform::Animated::No);
     settle();
     tabs->dismissViewControllerAnimated(false);
     settle();
@@ -142,7 +142,7 @@ TEST_P(PushedPage, BackAndSwipeGoBackInTheWebViewThenToTheTab) {
 TEST_P(PushedPage, ALoginBroadcastReloadsTheCoveredPage) {
     launch();
     auto page = pushFromHome("/pitches/1");
-    tabs->presentViewController(storyboard->instantiateViewControllerWithIdentifier("loginViewController"), false);
+    tabs->presentViewController(storyboard->instantiateViewControllerWithIdentifier("loginViewController"), platform::Animated::No);
     settle();
     ObjectCommon::saveToUserDefaultsWithValue(Value(address("/pitches/4")), "loadURLAfterLogin");
     platform::NotificationCenter::defaultCenter().post("loginSuccess");
