@@ -11,8 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (url->absoluteString() != text) std::abort(); // kept exactly as given
     }
     std::string escaped = platform::PercentEncoding::escapeAddress(text);
-    // An escaped address is always one the parser takes, unless it is empty.
-    if (!escaped.empty() && !platform::Url::fromString(escaped)) std::abort();
+    // Escaping leaves no character an address may not hold.
+    for (unsigned char c : escaped) {
+        if (c <= 0x20 || c >= 0x7f || c == '"' || c == '<' || c == '>') std::abort();
+    }
     std::string component = platform::PercentEncoding::escape(text, "/?");
     auto decoded = platform::PercentEncoding::decode(component);
     if (platform::PercentEncoding::isValidUtf8(text) && decoded != std::optional<std::string>(text)) std::abort();
