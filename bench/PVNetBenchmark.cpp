@@ -6,8 +6,10 @@
 
 #include "bench/BenchmarkServer.h"
 #include "core/PVNet.h"
+#include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/testing/InMemoryKeychain.h"
 
 namespace {
 
@@ -49,6 +51,8 @@ BENCHMARK(curlGet)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime
 int main(int argc, char** argv) {
     // The request log line of every GET would dominate the figures; it goes to a sink.
     platform::Log::Capture quiet;
+    // No token stored: requests go without the authorization field.
+    platform::Keychain::install(std::make_shared<platform::InMemoryKeychain>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

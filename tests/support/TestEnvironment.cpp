@@ -8,11 +8,12 @@
 
 #include "core/Settings.h"
 #include "platform/foundation/Keychain.h"
+#include "platform/foundation/testing/InMemoryKeychain.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/components/PushClient.h"
-#include "platform/net/ControlledReachabilitySource.h"
+#include "platform/net/testing/ControlledReachabilitySource.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/ui/views/AlertView.h"
 #include "platform/ui/controllers/Application.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "platform/desktop/WebKitEngineContext.h"
-#include "platform/web/WebEngineBackend.h"
+#include "platform/web/testing/SimulatedWebContext.h"
 #include "web/PVShareCookiesManager.h"
 
 namespace parvela::test {
@@ -64,10 +64,10 @@ void WebKitSiteTest::SetUp() {
 void WebKitSiteTest::TearDown() {
     // The server's threads must not wait for ever when it stops.
     releaseHeldPage();
-    platform::WebEngineBackend::reset();
-    // The process-wide shared configuration lets go of this test's context too, so that
-    // the test's WebKit processes end, and stop writing into the test's folder, before
-    // the folder is removed.
+    // The process-wide shared configuration lets go of this test's context too (for one of
+    // an empty simulated site, which starts no process), so that the test's WebKit
+    // processes end, and stop writing into the test's folder, before the folder is removed.
+    platform::SimulatedWebContext::installBackend(std::make_shared<platform::SimulatedSite>());
     PVShareCookiesManager::shareCookies()->wkProcessPoll()->context();
     EXPECT_TRUE(runUntil([] { return childProcesses().empty(); }, 10)) << "WebKit processes still running";
     DesktopTest::TearDown();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/web/SimulatedDocument.h"
+#include "platform/web/testing/SimulatedDocument.h"
 #include "platform/web/WebEngine.h"
 
 namespace platform {

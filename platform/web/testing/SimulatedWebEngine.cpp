@@ -1,9 +1,9 @@
-#include "platform/web/SimulatedWebEngine.h"
+#include "platform/web/testing/SimulatedWebEngine.h"
 
 #include <algorithm>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/web/SimulatedWebContext.h"
+#include "platform/web/testing/SimulatedWebContext.h"
 #include "platform/web/WebErrors.h"
 
 namespace platform {
