@@ -7,6 +7,7 @@
 #include "platform/components/PullToRefreshHeader.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Redaction.h"
+#include "platform/foundation/SharedAs.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/drawing/Screen.h"
 #include "platform/ui/views/View.h"
@@ -63,7 +64,7 @@ void PVWebViewBaseController::viewDidLoad() {
     initWebView();
     m_isLoadSuccess = true;
     PVIsShowSlide::isShowScrollSlide(*m_webView);
-    m_webView->scrollView()->setDelegate(this);
+    m_webView->scrollView()->setDelegate(platform::sharedAs<platform::ScrollViewDelegate>(*this));
 }
 
 void PVWebViewBaseController::initWebView() {
@@ -256,9 +257,4 @@ void PVWebViewBaseController::deallocHandle() {
     m_progressObservation.end();
     m_displayEmptyObservation.end();
     m_hideEmptyObservation.end();
-    // The web view may outlive the screen (a pending offline check holds it): it keeps no
-    // pointer to the screen.
-    if (m_webView && m_webView->scrollView() && m_webView->scrollView()->delegate() == this) {
-        m_webView->scrollView()->setDelegate(nullptr);
-    }
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedAs.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/drawing/ImageContext.h"
 
@@ -108,7 +109,7 @@ void PullToRefreshHeader::didMoveToSuperview() {
     setFrame({0, -height, current->bounds().width(), height});
     // A page shorter than the scroll view must still be pullable.
     current->setAlwaysBounceVertical(true);
-    m_scrolling = current->addObserver(std::shared_ptr<ScrollViewDelegate>(shared_from_this(), static_cast<ScrollViewDelegate*>(this)));
+    m_scrolling = current->addObserver(sharedAs(*this, static_cast<ScrollViewDelegate*>(this)));
     showLastUpdatedTime();
 }
 

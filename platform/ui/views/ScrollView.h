@@ -47,9 +47,9 @@ public:
     bool scrollsToTop() const { return m_scrollsToTop; }
     void setScrollsToTop(bool scrolls) { m_scrollsToTop = scrolls; }
 
-    // Not owned: the delegate must outlive its use, or be cleared.
-    ScrollViewDelegate* delegate() const { return m_delegate; }
-    void setDelegate(ScrollViewDelegate* delegate) { m_delegate = delegate; }
+    // Held weakly, as every delegate (see docs/architecture.md).
+    std::shared_ptr<ScrollViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { m_delegate = std::move(delegate); }
     // Others that follow the scrolling besides the delegate (a pull-to-refresh header on
     // the scroll view): each gets the delegate's calls, after the delegate, while its
     // Observation lasts. Not owned: one that is gone is skipped.
@@ -102,7 +102,7 @@ private:
     bool m_alwaysBounceVertical = false;
     bool m_dragging = false;
     bool m_decelerating = false;
-    ScrollViewDelegate* m_delegate = nullptr;
+    std::weak_ptr<ScrollViewDelegate> m_delegate;
     ObserverList<std::weak_ptr<ScrollViewDelegate>> m_observers;
 };
 
