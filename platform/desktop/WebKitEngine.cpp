@@ -75,8 +75,6 @@ WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
     g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(onProgressChanged), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed", G_CALLBACK(onBackForwardListChanged), this);
-    // FIXME: the widget is shown in no window yet; the desktop window will place it by
-    // the engine's placement.
 }
 
 WebKitEngine::~WebKitEngine() {

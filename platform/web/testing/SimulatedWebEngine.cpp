@@ -46,6 +46,21 @@ void SimulatedWebEngine::later(double delay, std::optional<std::uint64_t> naviga
     }
 }
 
+void SimulatedWebEngine::scrollPage(Point offset, Size contentSize) {
+    m_pageOffset = offset;
+    m_pageContentSize = contentSize;
+    later(0, std::nullopt, [this, offset, contentSize] {
+        notifyClient([&](WebEngineClient& client) { client.didChangePageScroll(offset, contentSize); });
+    });
+}
+
+void SimulatedWebEngine::scrollPageToImpl(Point offset) {
+    // The page cannot know the viewport here; it keeps within its content.
+    Point rest{std::clamp(offset.x, 0.0, std::max(0.0, m_pageContentSize.width)),
+               std::clamp(offset.y, 0.0, std::max(0.0, m_pageContentSize.height))};
+    scrollPage(rest, m_pageContentSize);
+}
+
 void SimulatedWebEngine::loadImpl(const UrlRequest& request) {
     navigate(mainFrameAction(request, NavigationType::Other), std::nullopt);
 }
