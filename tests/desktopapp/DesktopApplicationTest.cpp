@@ -39,10 +39,17 @@ struct Finished {
     std::string output; // standard output and error
 };
 
+// The text as one word of the shell.
+std::string shellWord(const std::string& text) {
+    std::string word = "'";
+    for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
 // Runs a program to its end, bounded in time.
 Finished runToEnd(const std::vector<std::string>& arguments, const fs::path& outputFile) {
     std::string command = "timeout 30";
-    for (const auto& argument : arguments) command += " '" + argument + "'";
+    for (const auto& argument : arguments) command += " " + shellWord(argument);
     command += " >'" + outputFile.string() + "' 2>&1";
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(outputFile)};
@@ -119,15 +126,16 @@ TEST_F(DesktopApplicationTest, ASecondStartHandsItsPushPayloadToTheRunningInstan
 TEST_F(DesktopApplicationTest, GIOOpensAWeChatReturnAddressThroughTheDesktopEntry) {
     // The desktop entry as the run command installs it, pointing at the probe.
     auto data = parvela::test::testFolder() / "gio-data";
-    fs::create_directories(data / "applications");
-    std::string entry = fileText(PARVELA_DESKTOP_ENTRY_TEMPLATE);
-    entry.replace(entry.find("@PARVELA_EXECUTABLE@"), 20, PARVELA_PROBE);
-    entry.replace(entry.find("@PARVELA_WECHAT_APP_ID@"), 23, PVWeChatAppID());
-    std::ofstream(data / "applications" / "com.parvela.Parvela.desktop") << entry;
+    auto config = parvela::test::testFolder() / "gio-config";
+    std::string environment = "env XDG_DATA_HOME=" + data.string() + " XDG_CONFIG_HOME=" + config.string() +
+                              " XDG_DATA_DIRS=/nonexistent";
+    auto installed = runToEnd({"sh", "-c", environment + " " + PARVELA_SOURCE_DIR "/scripts/install-desktop-entry.sh " +
+                                               PARVELA_PROBE + " " + PVWeChatAppID()},
+                              parvela::test::testFolder() / "install.out");
+    ASSERT_EQ(installed.status, 0) << installed.output;
 
     std::string address = PVWeChatAppID() + "://pay/?returnKey=&ret=0";
-    auto opened = runToEnd({"env", "XDG_DATA_HOME=" + data.string(), "XDG_DATA_DIRS=/nonexistent", "gio", "open", address},
-                           parvela::test::testFolder() / "gio.out");
+    auto opened = runToEnd({"sh", "-c", environment + " gio open " + shellWord(address)}, parvela::test::testFolder() / "gio.out");
     EXPECT_EQ(opened.status, 0) << opened.output;
     EXPECT_TRUE(firstPrinted("openURL " + address + "\n")) << firstOutput();
 }
@@ -138,6 +146,8 @@ struct BadStart {
     const char* fileContent;            // written to "@/bad.json" when not null
     const char* message;
 };
+
+void PrintTo(const BadStart& start, std::ostream* out) { *out << start.name; }
 
 class DesktopApplicationBadStartTest : public DesktopApplicationTest, public ::testing::WithParamInterface<BadStart> {};
 
@@ -174,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStart{"NoFileNamed", {"--push"}, nullptr, "--push needs a payload file"},
         BadStart{"UnknownOption", {"--open-url=wx0000000000000000://x"}, nullptr, "unknown option"},
         BadStart{"NotAnAddress", {"just words"}, nullptr, "not an address"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& start) { return std::string(start.param.name); });
 
 TEST_F(DesktopApplicationTest, AHugePayloadFileIsRefused) {
     std::string huge = R"({"aps": {"alert": ")" + std::string(platform::DesktopApplication::maximumPayloadBytes, 'x') + "\"}}";
