@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/BenchmarkServer.h"
+#include "bench/ProcessMemory.h"
 #include "platform/desktop/GLibRunLoopDriver.h"
 #include "platform/desktop/WebKitEngineContext.h"
 #include "platform/desktop/WebKitWebsiteStore.h"
@@ -57,65 +58,6 @@ BenchmarkServer& site() {
 }
 
 std::string articleUrl(int index) { return site().url("/article/" + std::to_string(index)); }
-
-// The process and all its descendants.
-std::vector<pid_t> processTree() {
-    std::map<pid_t, std::vector<pid_t>> children;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // "pid (command) state ppid ...": the command may hold blanks and parentheses.
-        std::istringstream rest(line.substr(line.rfind(')') + 2));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        children[parent].push_back(std::stoi(name));
-    }
-    std::vector<pid_t> tree{::getpid()};
-    for (std::size_t next = 0; next < tree.size(); ++next) {
-        for (pid_t child : children[tree[next]]) tree.push_back(child);
-    }
-    return tree;
-}
-
-// A "Key:  <kB> kB" line of a /proc file of the process, in megabytes.
-double megabytesOf(pid_t pid, const char* file, const std::string& wanted) {
-    std::ifstream lines("/proc/" + std::to_string(pid) + "/" + file);
-    std::string key;
-    while (lines >> key) {
-        if (key == wanted) {
-            double kilobytes = 0;
-            lines >> kilobytes;
-            return kilobytes / 1024;
-        }
-        lines.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    }
-    return 0; // a kernel thread, or a process already gone
-}
-
-struct Resident {
-    double application = 0;
-    double total = 0;
-    // Shared pages (the WebKit libraries every process maps) divided among their users:
-    // what the processes cost together, without counting those pages once per process.
-    double proportional = 0;
-    int processes = 0;
-};
-
-Resident resident() {
-    Resident measured;
-    for (pid_t pid : processTree()) {
-        double megabytes = megabytesOf(pid, "status", "VmRSS:");
-        if (pid == ::getpid()) measured.application = megabytes;
-        measured.total += megabytes;
-        measured.proportional += megabytesOf(pid, "smaps_rollup", "Pss:");
-        ++measured.processes;
-    }
-    return measured;
-}
 
 bool iterateUntil(const std::function<bool()>& done, double seconds = 60) {
     return platform::RunLoop::main().runUntil(done, seconds);
