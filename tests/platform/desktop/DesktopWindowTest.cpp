@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -10,11 +11,14 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/drawing/Image.h"
 #include "platform/ui/controllers/Window.h"
 #include "platform/ui/views/Button.h"
 #include "platform/web/WKWebView.h"
 #include "tests/platform/desktop/WebKitSiteTest.h"
 #include "tests/platform/desktop/XInput.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/ViewTree.h"
 
 using namespace platform;
@@ -225,6 +229,67 @@ TEST_F(DesktopWindowTest, BadTurnsLeaveTheWindowWhole) {
     // The held page (white) under the alert's dimming, the card in front.
     EXPECT_TRUE(showsColour({20, 20}, Color(0.6, 0.6, 0.6, 1)));
     EXPECT_TRUE(showsColour(card->convertPointToView({card->bounds().width() / 2, 10}, nullptr), Color::white()));
+}
+
+// A drag down on a page resting at its top pulls it (the page does not get the press);
+// a click there still reaches the page.
+TEST_F(DesktopWindowTest, DragDownOnAPageAtItsTopPullsToRefresh) {
+    auto page = addColourPage(*window, {0, 64, 375, 603}, "00ff00");
+    auto header = std::make_shared<PullToRefreshHeader>();
+    int refreshes = 0;
+    header->setAction([&] { ++refreshes; });
+    page->scrollView()->addSubview(header);
+    desktop->show();
+    ASSERT_TRUE(showsColour({200, 300}, green));
+
+    input->moveTo({200, 200});
+    input->press();
+    for (double y = 210; y <= 330; y += 10) {
+        input->moveTo({200, y});
+        runUntil([] { return false; }, 0.02);
+    }
+    EXPECT_TRUE(runUntil([&] { return header->state() == PullToRefreshState::Pulling; }, 10));
+    input->release();
+    EXPECT_TRUE(runUntil([&] { return refreshes == 1; }, 10)) << "no refresh";
+    EXPECT_EQ(page->title(), "Colour") << "the page got the pull as a click";
+
+    input->click({200, 400});
+    EXPECT_TRUE(runUntil([&] { return page->title().starts_with("clicked 200,"); }, 10)) << page->title();
+}
+
+// A click into a page's text field gives the page the keyboard.
+TEST_F(DesktopWindowTest, KeyboardGoesToThePageClickedInto) {
+    auto page = std::make_shared<WKWebView>(Rect{0, 64, 375, 603});
+    window->addSubview(page);
+    page->loadRequest(UrlRequest::withString(url("/form")));
+    ASSERT_TRUE(runUntil([&] { return !page->isLoading() && page->title() == "Form"; }));
+    desktop->show();
+    gtk_window_present(desktop->gtkWindow());
+    runUntil([] { return false; }, 0.3);
+
+    input->click({100, 64 + 20});
+    runUntil([] { return false; }, 0.3);
+    input->type("abc1");
+    EXPECT_TRUE(runUntil([&] { return page->title() == "abc1"; }, 10)) << page->title();
+}
+
+// The run command's entry: the key window shown, its screenshot written as a PNG file
+// that reads back as what the window shows.
+TEST_F(DesktopWindowTest, KeyWindowShownAndWrittenAsPng) {
+    desktop.reset();
+    auto page = addColourPage(*window, {0, 64, 375, 603}, "0000ff");
+    desktop = DesktopWindow::showKeyWindow();
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(desktop->window(), window);
+    ASSERT_TRUE(showsColour({200, 300}, blue));
+
+    std::filesystem::path file = parvela::test::testFolder() / "shot.png";
+    EXPECT_EQ(desktop->writeScreenshot(file), std::nullopt);
+    auto image = Image::fromFile(file);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 375);
+    EXPECT_TRUE(image->pixelAt(200, 300).isClose(blue, 0.05));
+    EXPECT_TRUE(image->pixelAt(200, 30).isClose(Color::white(), 0.05));
 }
 
 } // namespace
