@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/GLibRunLoopDriver.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -129,6 +130,7 @@ int DesktopApplication::run(int argc, char** argv, Launch launch) {
     if (m_launched) Application::shared().terminate();
     if (m_holding) g_application_release(G_APPLICATION(m_application));
     m_holding = false;
+    m_window.reset();
     m_driver.reset();
     g_current = nullptr;
     return status;
@@ -164,6 +166,12 @@ void DesktopApplication::launchOnce() {
     m_driver = std::make_unique<GLibRunLoopDriver>();
     DesktopServices::install();
     if (m_launch) m_launch();
+    m_window = DesktopWindow::showKeyWindow();
+    if (!m_window) return;
+    const Value* name = Bundle::main().objectForInfoDictionaryKey("CFBundleDisplayName");
+    gtk_window_set_title(m_window->gtkWindow(), name && name->string() ? name->string()->c_str() : "Parvela");
+    gtk_application_add_window(m_application, m_window->gtkWindow());
+    m_window->setCloseHandler([this] { g_application_quit(G_APPLICATION(m_application)); });
 }
 
 void DesktopApplication::handOver(const std::vector<std::string>& forwardedArguments) {

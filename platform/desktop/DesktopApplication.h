@@ -11,6 +11,7 @@ typedef struct _GtkApplication GtkApplication;
 
 namespace platform {
 
+class DesktopWindow;
 class GLibRunLoopDriver;
 
 // The application on the desktop: a GtkApplication whose id is the bundle identifier, so
@@ -45,7 +46,8 @@ public:
     DesktopApplication& operator=(const DesktopApplication&) = delete;
 
     // Runs the start; `launch` runs once, in the first instance, after the services are
-    // installed (it launches Application::shared() and shows the window). Returns the exit status.
+    // installed (it launches Application::shared()); the key window it made is then shown,
+    // and closing it ends the application. Returns the exit status.
     int run(int argc, char** argv, Launch launch);
 
     // The running one (nullptr outside run()); windows join its GtkApplication, which then
@@ -64,6 +66,7 @@ private:
     bool m_launched = false;
     bool m_holding = false;
     std::unique_ptr<GLibRunLoopDriver> m_driver;
+    std::unique_ptr<DesktopWindow> m_window;
 };
 
 } // namespace platform
