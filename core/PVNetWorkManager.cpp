@@ -21,7 +21,6 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/drawing/Screen.h"
-#include "web/NVWebViewProvider.h"
 
 namespace {
 
@@ -147,7 +146,7 @@ void PVNetWorkManager::tagsAliasCallback(int resultCode, const std::set<std::str
 
 void PVNetWorkManager::monitoringNetWorkState(const std::shared_ptr<platform::View>& view,
                                               const std::shared_ptr<platform::View>&,
-                                              const std::shared_ptr<NVWebViewProvider>& webView) {
+                                              const std::shared_ptr<PVRefreshableView>& webView) {
     auto self = shared_from_this();
     PVNet::shareNetWork().networkStatusWithnetworkStatusNotReachable(
         [self, view, webView] {
@@ -196,7 +195,7 @@ void PVNetWorkManager::isRemoveFromSuperView(const std::shared_ptr<platform::Vie
     if (m_netView) m_netView->removeFromSuperview();
 }
 
-void PVNetWorkManager::endRefreshState(const std::shared_ptr<NVWebViewProvider>& webView) {
+void PVNetWorkManager::endRefreshState(const std::shared_ptr<PVRefreshableView>& webView) {
     if (!webView || !webView->scrollView()) return;
     auto header = platform::PullToRefreshHeader::of(*webView->scrollView());
     if (header && header->isRefreshing()) header->endRefreshing();

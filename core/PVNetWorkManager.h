@@ -5,12 +5,12 @@
 #include <set>
 #include <string>
 
+#include "core/PVRefreshableView.h"
 #include "platform/components/PushClient.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/views/View.h"
 
-class NVWebViewProvider;
 
 // The system's calls to its API server (the user information after a login, the device
 // registration and the version check) and the offline check of a failed page load. Made
@@ -36,10 +36,10 @@ public:
     // `animationView` is not used.
     void monitoringNetWorkState(const std::shared_ptr<platform::View>& view,
                                 const std::shared_ptr<platform::View>& animationView,
-                                const std::shared_ptr<NVWebViewProvider>& webView);
+                                const std::shared_ptr<PVRefreshableView>& webView);
     void layoutLabel(const std::shared_ptr<platform::View>& view);
     void isRemoveFromSuperView(const std::shared_ptr<platform::View>& view);
-    void endRefreshState(const std::shared_ptr<NVWebViewProvider>& webView);
+    void endRefreshState(const std::shared_ptr<PVRefreshableView>& webView);
     // The banner of this manager: absent until the first one is built, kept afterwards.
     const std::shared_ptr<platform::View>& netView() const { return m_netView; }
 

@@ -103,9 +103,22 @@ private:
     std::function<void()> m_closeHandler;
     InputTarget m_windowTarget;
 
+    // A press on a page resting at its top, held back until the pointer shows whether it
+    // pulls the page down (then it is a touch session on the web view's scroll view) or
+    // not (then the page gets the held events, in order, and what follows).
+    struct HeldPress {
+        WebSlot* slot;
+        Point start;
+        std::vector<std::unique_ptr<GdkEvent, void (*)(GdkEvent*)>> events;
+    };
+    bool holdPress(const GdkEventButton* event, WebSlot* slot, Point point);
+    void giveHeldPressToPage();
+
     // The pointer's press in progress: played onto the tree, or given to a page.
     std::unique_ptr<TouchSession> m_touch;
     WebSlot* m_pagePress = nullptr;
+    std::optional<HeldPress> m_held;
+    bool m_replaying = false;
     WheelScrolling m_wheel;
 };
 

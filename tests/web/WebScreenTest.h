@@ -17,8 +17,8 @@
 #include "platform/web/WebEngineView.h"
 #include "tests/platform/web/SimulatedSiteTest.h"
 #include "web/PVWebViewBaseController.h"
-#include "web/routing/PVWebViewRoute.h"
-#include "web/routing/PVWebViewRouter.h"
+#include "web/PVWebViewRoute.h"
+#include "web/PVWebViewRouter.h"
 
 namespace parvela::test {
 

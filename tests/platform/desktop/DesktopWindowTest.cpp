@@ -227,4 +227,46 @@ TEST_F(DesktopWindowTest, BadTurnsLeaveTheWindowWhole) {
     EXPECT_TRUE(showsColour(card->convertPointToView({card->bounds().width() / 2, 10}, nullptr), Color::white()));
 }
 
+// A drag down on a page resting at its top pulls it (the page does not get the press);
+// a click there still reaches the page.
+TEST_F(DesktopWindowTest, DragDownOnAPageAtItsTopPullsToRefresh) {
+    auto page = addColourPage(*window, {0, 64, 375, 603}, "00ff00");
+    auto header = std::make_shared<PullToRefreshHeader>();
+    int refreshes = 0;
+    header->setAction([&] { ++refreshes; });
+    page->scrollView()->addSubview(header);
+    desktop->show();
+    ASSERT_TRUE(showsColour({200, 300}, green));
+
+    input->moveTo({200, 200});
+    input->press();
+    for (double y = 210; y <= 330; y += 10) {
+        input->moveTo({200, y});
+        runUntil([] { return false; }, 0.02);
+    }
+    EXPECT_TRUE(runUntil([&] { return header->state() == PullToRefreshState::Pulling; }, 10));
+    input->release();
+    EXPECT_TRUE(runUntil([&] { return refreshes == 1; }, 10)) << "no refresh";
+    EXPECT_EQ(page->title(), "Colour") << "the page got the pull as a click";
+
+    input->click({200, 400});
+    EXPECT_TRUE(runUntil([&] { return page->title().starts_with("clicked 200,"); }, 10)) << page->title();
+}
+
+// A click into a page's text field gives the page the keyboard.
+TEST_F(DesktopWindowTest, KeyboardGoesToThePageClickedInto) {
+    auto page = std::make_shared<WKWebView>(Rect{0, 64, 375, 603});
+    window->addSubview(page);
+    page->loadRequest(UrlRequest::withString(url("/form")));
+    ASSERT_TRUE(runUntil([&] { return !page->isLoading() && page->title() == "Form"; }));
+    desktop->show();
+    gtk_window_present(desktop->gtkWindow());
+    runUntil([] { return false; }, 0.3);
+
+    input->click({100, 64 + 20});
+    runUntil([] { return false; }, 0.3);
+    input->type("abc1");
+    EXPECT_TRUE(runUntil([&] { return page->title() == "abc1"; }, 10)) << page->title();
+}
+
 } // namespace
