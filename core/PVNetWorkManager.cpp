@@ -148,15 +148,19 @@ void PVNetWorkManager::monitoringNetWorkState(const std::shared_ptr<platform::Vi
                                               const std::shared_ptr<platform::View>&,
                                               const std::shared_ptr<PVRefreshableView>& webView) {
     auto self = shared_from_this();
+    // The handlers stay installed until the next check replaces them: they must not keep
+    // a closed screen's views (and its web view's web process) alive until then.
+    std::weak_ptr<platform::View> weakView = view;
+    std::weak_ptr<PVRefreshableView> weakWebView = webView;
     PVNet::shareNetWork().networkStatusWithnetworkStatusNotReachable(
-        [self, view, webView] {
-            if (!self->m_netView) self->layoutLabel(view);
+        [self, weakView, weakWebView] {
+            if (!self->m_netView) self->layoutLabel(weakView.lock());
             platform::NotificationCenter::defaultCenter().post("displayEmptyTemplate", self.get());
-            self->endRefreshState(webView);
+            self->endRefreshState(weakWebView.lock());
         },
-        [self, view] {
+        [self, weakView] {
             platform::NotificationCenter::defaultCenter().post("hideEmptyTemplate", self.get());
-            self->isRemoveFromSuperView(view);
+            self->isRemoveFromSuperView(weakView.lock());
         });
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/desktop/WebKitEngine.h"
+#include "platform/foundation/Files.h"
+#include "platform/ui/controllers/Application.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/controllers/Window.h"
 #include "platform/ui/views/ScrollView.h"
@@ -177,6 +179,14 @@ GtkWidget* DesktopWindow::makeLayer(std::size_t index) {
     return layer;
 }
 
+std::unique_ptr<DesktopWindow> DesktopWindow::showKeyWindow() {
+    Window* key = Application::shared().keyWindow();
+    if (!key) return nullptr;
+    auto shown = std::make_unique<DesktopWindow>(std::static_pointer_cast<Window>(key->shared_from_this()));
+    shown->show();
+    return shown;
+}
+
 void DesktopWindow::show() {
     update();
     gtk_widget_show(m_toplevel.get());
@@ -269,6 +279,12 @@ std::optional<Bytes> DesktopWindow::screenshotPng() {
     auto image = screenshot();
     if (!image) return std::nullopt;
     return image->pngData();
+}
+
+std::optional<std::string> DesktopWindow::writeScreenshot(const std::filesystem::path& file) {
+    auto png = screenshotPng();
+    if (!png) return "the window has not been shown";
+    return files::writeAtomically(file, *png);
 }
 
 // Input.

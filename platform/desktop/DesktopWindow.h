@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,10 @@ public:
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
+    // The application's key window (made key by makeKeyAndVisible), shown; null when there
+    // is none.
+    static std::unique_ptr<DesktopWindow> showKeyWindow();
+
     const std::shared_ptr<Window>& window() const { return m_window; }
     GtkWindow* gtkWindow() const { return GTK_WINDOW(m_toplevel.get()); }
 
@@ -59,6 +64,8 @@ public:
     // before the window was shown.
     std::shared_ptr<Image> screenshot();
     std::optional<Bytes> screenshotPng();
+    // Writes screenshotPng() to the file (atomically); answers why it failed, or nullopt.
+    std::optional<std::string> writeScreenshot(const std::filesystem::path& file);
 
 private:
     class WebSlot;

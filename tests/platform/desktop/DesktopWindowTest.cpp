@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -8,13 +9,19 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/WebKitEngine.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBar.h"
+#include "platform/ui/controllers/TabBarButton.h"
+#include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/drawing/Image.h"
 #include "platform/ui/controllers/Window.h"
 #include "platform/ui/views/Button.h"
 #include "platform/web/WKWebView.h"
 #include "tests/platform/desktop/WebKitSiteTest.h"
 #include "tests/platform/desktop/XInput.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/ViewTree.h"
 
 using namespace platform;
@@ -267,6 +274,57 @@ TEST_F(DesktopWindowTest, KeyboardGoesToThePageClickedInto) {
     runUntil([] { return false; }, 0.3);
     input->type("abc1");
     EXPECT_TRUE(runUntil([&] { return page->title() == "abc1"; }, 10)) << page->title();
+}
+
+// The run command's entry: the key window shown, its screenshot written as a PNG file
+// that reads back as what the window shows.
+TEST_F(DesktopWindowTest, KeyWindowShownAndWrittenAsPng) {
+    desktop.reset();
+    auto page = addColourPage(*window, {0, 64, 375, 603}, "0000ff");
+    desktop = DesktopWindow::showKeyWindow();
+    ASSERT_TRUE(desktop);
+    EXPECT_EQ(desktop->window(), window);
+    ASSERT_TRUE(showsColour({200, 300}, blue));
+
+    std::filesystem::path file = parvela::test::testFolder() / "shot.png";
+    EXPECT_EQ(desktop->writeScreenshot(file), std::nullopt);
+    auto image = Image::fromFile(file);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 375);
+    EXPECT_TRUE(image->pixelAt(200, 300).isClose(blue, 0.05));
+    EXPECT_TRUE(image->pixelAt(200, 30).isClose(Color::white(), 0.05));
+}
+
+// A tap on a tab's button (a real click on the bar) switches the page shown; a screen
+// presented over the tabs slides up in front of them, the tab bar included.
+TEST_F(DesktopWindowTest, TabTapAndPresentedScreenShowTheirPagesInFront) {
+    auto first = ViewController::make<PageScreen>();
+    auto second = ViewController::make<PageScreen>();
+    auto tabs = ViewController::make<TabBarController>();
+    tabs->setViewControllers({first, second});
+    window->setRootViewController(tabs);
+    first->webView->loadRequest(UrlRequest::withString(url("/colour/00ff00")));
+    second->webView->loadRequest(UrlRequest::withString(url("/colour/0000ff")));
+    desktop->show();
+    ASSERT_TRUE(runUntil([&] { return loaded(*first->webView) && loaded(*second->webView); }));
+    ASSERT_TRUE(showsColour({200, 300}, green));
+
+    auto& button = *tabs->tabBar().itemButtons().at(1);
+    input->click(button.convertPointToView({button.bounds().width() / 2, button.bounds().height() / 2}, nullptr));
+    EXPECT_TRUE(runUntil([&] { return tabs->selectedIndex() == 1; }, 10));
+    EXPECT_TRUE(showsColour({200, 300}, blue));
+    EXPECT_FALSE(first->webView->engine().placement().visible);
+    Point onBar = tabs->tabBar().convertPointToView({5, tabs->tabBar().bounds().height() / 2}, nullptr);
+    Color bar = colourAt(onBar);
+    EXPECT_FALSE(bar.isClose(blue, 0.05)) << "the tab bar is hidden by the page";
+
+    auto modal = ViewController::make<PageScreen>();
+    modal->view();
+    modal->webView->loadRequest(UrlRequest::withString(url("/colour/ff0000")));
+    ASSERT_TRUE(runUntil([&] { return loaded(*modal->webView); }));
+    tabs->presentViewController(modal, true);
+    EXPECT_TRUE(showsColour(onBar, Color::red())) << "the presented page is not in front of the tab bar";
+    EXPECT_TRUE(showsColour({200, 300}, Color::red()));
 }
 
 } // namespace
