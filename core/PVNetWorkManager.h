@@ -26,6 +26,11 @@ public:
     void compareVersionWithSever();
     void compareMethodWithJSON(const std::optional<platform::Value>& json);
 
+    // What the calls do with a reply body that passed the HTTP client's judging, on the
+    // main thread. Reachable without a server for tests and fuzzing.
+    static void userInfoReply(const platform::Bytes& body);
+    void versionReply(const platform::Bytes& body);
+
     void tagsAliasCallback(int resultCode, const std::set<std::string>& tags,
                            const std::optional<std::string>& alias) override;
 
@@ -44,11 +49,6 @@ public:
     const std::shared_ptr<platform::View>& netView() const { return m_netView; }
 
     static constexpr double bannerSeconds = 2.0;
-
-    // The leading decimal number of a text, a number's value, 0 for anything else.
-    static float floatValue(const platform::Value* value);
-    // A number's or boolean's value, a text's leading digits, 0 for anything else.
-    static long integerValue(const platform::Value* value);
 
 private:
     std::shared_ptr<platform::View> m_netView;

@@ -118,4 +118,52 @@ std::string closedPortUrl() {
     return "http://127.0.0.1:" + std::to_string(port) + "/closed";
 }
 
+ScriptedServer::ScriptedServer(std::vector<Piece> reply) : m_reply(std::move(reply)) {
+    std::tie(m_socket, m_port) = boundLoopbackSocket();
+    ::listen(m_socket, 64);
+    m_thread = std::thread([this]() { serve(); });
+}
+
+ScriptedServer::~ScriptedServer() {
+    m_stopping = true;
+    m_thread.join();
+    ::close(m_socket);
+}
+
+std::string ScriptedServer::url(const std::string& target) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + target;
+}
+
+// One connection at a time; every wait is bounded so that the destructor is never held
+// for long.
+void ScriptedServer::serve() {
+    while (!m_stopping) {
+        pollfd waiting{m_socket, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0) continue;
+        const int fd = ::accept(m_socket, nullptr, nullptr);
+        if (fd < 0) continue;
+        std::string head;
+        char buffer[4096];
+        while (!m_stopping && head.find("\r\n\r\n") == std::string::npos) {
+            pollfd readable{fd, POLLIN, 0};
+            if (::poll(&readable, 1, 50) <= 0) continue;
+            const ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (count <= 0) break;
+            head.append(buffer, static_cast<size_t>(count));
+        }
+        for (const Piece& piece : m_reply) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(piece.delaySeconds);
+            while (!m_stopping && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (m_stopping) break;
+            size_t written = 0;
+            while (written < piece.bytes.size()) {
+                const ssize_t count = ::send(fd, piece.bytes.data() + written, piece.bytes.size() - written, MSG_NOSIGNAL);
+                if (count <= 0) break;
+                written += static_cast<size_t>(count);
+            }
+        }
+        ::close(fd);
+    }
+}
+
 } // namespace parvela::test

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -75,6 +76,31 @@ private:
     int m_socket = -1;
     int m_port = 0;
     std::vector<int> m_accepted;
+};
+
+// A server on 127.0.0.1 that answers every connection with bytes as given, however
+// malformed: it reads the request head, then writes each piece of the reply after its
+// delay, then closes. Stands in for a hostile or broken server.
+class ScriptedServer {
+public:
+    struct Piece {
+        std::string bytes;
+        double delaySeconds = 0; // before this piece is written
+    };
+    explicit ScriptedServer(std::vector<Piece> reply);
+    ~ScriptedServer();
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    std::string url(const std::string& target = "/") const;
+
+private:
+    void serve();
+    std::vector<Piece> m_reply;
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_thread;
 };
 
 // An address on 127.0.0.1 where nothing listens.
