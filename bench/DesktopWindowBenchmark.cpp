@@ -1,4 +1,4 @@
-// The desktop window against a bare WebKitGTK window loading the same page:
+// The desktop window against a bare WebKitGTK window loading the same page, as ratios:
 // - start: from starting a process until its first page has finished loading and has
 //   been painted in its window (a new process each iteration, as a user starts it);
 // - memory: the total of the process and its WebKit processes with eight web views
@@ -70,36 +70,55 @@ BenchmarkServer& site() {
     return shared;
 }
 
-void startToPainted(benchmark::State& state, const std::string& mode) {
+// Both windows start in turn, in alternating order, so that a busy machine weighs on
+// both alike; the ratio is the desktop window's time over the bare window's.
+void startToPainted(benchmark::State& state) {
+    // A first start of each makes its stores and caches (the desktop window's cookie
+    // store, the fonts' caches): later starts find them, as a user's do.
+    for (const char* mode : {"bare", "window"}) runChild(mode, site().url("/article"));
+    double bare = 0, desktop = 0;
+    int round = 0;
     for (auto _ : state) {
-        auto [answer, seconds] = runChild(mode, site().url("/article"));
-        if (answer != "painted\n") state.SkipWithError(("the child answered: " + answer).c_str());
-        state.SetIterationTime(seconds);
-    }
-}
-
-void memoryOfEightViews(benchmark::State& state, const std::string& mode) {
-    double proportional = 0, total = 0;
-    for (auto _ : state) {
-        auto [answer, seconds] = runChild(mode, site().url("/article"));
-        if (std::sscanf(answer.c_str(), "memory %lf %lf", &proportional, &total) != 2) {
-            state.SkipWithError(("the child answered: " + answer).c_str());
+        double seconds = 0;
+        for (const char* mode : round++ % 2 ? std::vector{"window", "bare"} : std::vector{"bare", "window"}) {
+            auto [answer, took] = runChild(mode, site().url("/article"));
+            if (answer != "painted\n") state.SkipWithError((std::string(mode) + " answered: " + answer).c_str());
+            (std::string(mode) == "bare" ? bare : desktop) += took;
+            seconds += took;
         }
         state.SetIterationTime(seconds);
     }
-    state.counters["pss_total_MB"] = proportional;
-    state.counters["rss_total_MB"] = total;
+    state.counters["bare_ms"] = bare * 1000 / round;
+    state.counters["desktop_ms"] = desktop * 1000 / round;
+    state.counters["ratio"] = desktop / bare;
 }
 
-void bareWindowStart(benchmark::State& state) { startToPainted(state, "bare"); }
-void desktopWindowStart(benchmark::State& state) { startToPainted(state, "window"); }
-void viewsInNoWindowMemory(benchmark::State& state) { memoryOfEightViews(state, "alone"); }
-void viewsInDesktopWindowMemory(benchmark::State& state) { memoryOfEightViews(state, "shown"); }
+// Eight web views loaded, in no window and in the desktop window, in turn; the ratio is
+// the window's total (proportional) memory over the views' alone.
+void memoryOfEightViews(benchmark::State& state) {
+    double alone = 0, shown = 0;
+    int round = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        for (const char* mode : {"alone", "shown"}) {
+            auto [answer, took] = runChild(mode, site().url("/article"));
+            double proportional = 0, total = 0;
+            if (std::sscanf(answer.c_str(), "memory %lf %lf", &proportional, &total) != 2) {
+                state.SkipWithError((std::string(mode) + " answered: " + answer).c_str());
+            }
+            (std::string(mode) == "alone" ? alone : shown) += proportional;
+            seconds += took;
+        }
+        ++round;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["alone_pss_MB"] = alone / round;
+    state.counters["window_pss_MB"] = shown / round;
+    state.counters["ratio"] = shown / alone;
+}
 
-BENCHMARK(bareWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(desktopWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(viewsInNoWindowMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(viewsInDesktopWindowMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(startToPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(memoryOfEightViews)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Children.
 
