@@ -40,20 +40,26 @@ constexpr const char* updateMessage = "新版本 9.0 已发布：页面更快，
 constexpr const char* announcedVersion = "9.0";
 constexpr const char* storeAddress = "https://itunes.apple.com/app/parvela/id0000000000";
 
+// A fixed layout (a 56-pixel header, blocks of known heights), so that the run command's
+// tour and the end-to-end test find the links and buttons where they expect them.
 constexpr const char* style = R"(
   body { margin: 0; font-family: "DejaVu Sans", sans-serif; font-size: 16px; color: #1d2630; background: #ffffff; }
-  header { background: #2a6fdb; color: #ffffff; padding: 18px 16px; font-size: 20px; font-weight: bold; }
+  header { height: 56px; box-sizing: border-box; padding: 18px 16px; line-height: 20px; overflow: hidden;
+           background: #2a6fdb; color: #ffffff; font-size: 20px; font-weight: bold; }
   main { padding: 8px 16px 40px; }
+  p { margin: 16px 0; line-height: 24px; }
   a { color: #2a6fdb; }
-  li { margin: 14px 0; }
-  .pitch a { font-size: 18px; font-weight: bold; }
+  ul { margin: 16px 0; padding-left: 20px; }
+  li { margin: 14px 0; line-height: 24px; }
+  .pitch a { display: block; padding: 12px 0; font-size: 18px; font-weight: bold; }
   form { margin: 16px 0; }
-  input { display: block; width: 100%; box-sizing: border-box; font-size: 18px; padding: 10px; margin: 8px 0; }
-  button { display: block; width: 100%; font-size: 18px; padding: 12px; margin: 12px 0; border: 0;
+  input { display: block; width: 100%; height: 44px; box-sizing: border-box; font-size: 18px; padding: 8px;
+          margin: 8px 0; }
+  button { display: block; width: 100%; height: 48px; font-size: 18px; margin: 12px 0; border: 0;
            border-radius: 6px; background: #15cf64; color: #ffffff; }
   button.danger { background: #d9453b; }
   .problem { color: #d9453b; }
-  .filler { color: #56606b; line-height: 1.6; }
+  .filler { color: #56606b; }
 )";
 
 std::string randomHex(size_t bytes) {
@@ -274,12 +280,12 @@ std::string DemoSite::returnTo(const httplib::Request& request) const {
 }
 
 void DemoSite::homePage(const httplib::Request&, httplib::Response& response) const {
-    std::string body = "<p>Small plans for better neighbourhoods.</p><ul>";
+    std::string body = "<ul>";
     for (const auto& pitch : pitches) {
         body += "<li class=\"pitch\"><a id=\"pitch-" + std::to_string(pitch.number) + "\" href=\"" + root() + "/pitches/" +
                 std::to_string(pitch.number) + "\">" + pitch.title + "</a><br>" + pitch.summary + "</li>";
     }
-    body += "</ul>" + filler();
+    body += "</ul><p>Small plans for better neighbourhoods.</p>" + filler();
     page(response, "Parvela", body);
 }
 

@@ -15,7 +15,7 @@
 
 #include "core/Settings.h"
 #include "platform/components/WeChatBridge.h"
-#include "platform/desktop/DesktopUrlOpening.h"
+#include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/GtkPasteboard.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/net/HttpClient.h"
@@ -172,7 +172,8 @@ protected:
         fs::remove(s_desktop / "report.json");
         fs::remove(s_desktop / "returns");
         Pasteboard::installGeneral(std::make_shared<GtkPasteboard>());
-        DesktopUrlOpening::install(Application::shared());
+        Application::shared().setURLOpener(DesktopServices::openWithDefaultHandler);
+        Application::shared().setCanOpenURLPredicate(DesktopServices::hasDefaultHandler);
         WeChatBridge::registerApp(appId);
     }
     void TearDown() override {
@@ -253,8 +254,8 @@ TEST_F(WeChatOnTheDesktop, ThePasteboardIsTheDesktopClipboardForOtherPrograms) {
 
 TEST_F(WeChatOnTheDesktop, SchemesCanBeOpenedExactlyWhenADesktopHandlerIsRegistered) {
     EXPECT_TRUE(WeChatBridge::isWeChatInstalled());
-    EXPECT_TRUE(DesktopUrlOpening::canOpen(*Url::fromString(std::string(appId) + "://oauth")));
-    EXPECT_FALSE(DesktopUrlOpening::canOpen(*Url::fromString("nosuchscheme-parvela://x")));
+    EXPECT_TRUE(DesktopServices::hasDefaultHandler(*Url::fromString(std::string(appId) + "://oauth")));
+    EXPECT_FALSE(DesktopServices::hasDefaultHandler(*Url::fromString("nosuchscheme-parvela://x")));
     EXPECT_FALSE(Application::shared().openURL(*Url::fromString("nosuchscheme-parvela://x")));
 }
 
