@@ -33,6 +33,9 @@ public:
 
     static Application& shared();
 
+    // The launch option that carries the remote notification the application was started with.
+    static constexpr const char* launchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
+
     // Start-up as the platform's main does it: keeps the delegate; when the bundle's
     // property list names a main storyboard ("UIMainStoryboardFile"), shows its initial
     // controller in a new window that it gives the delegate; asks the delegate to finish
