@@ -120,6 +120,15 @@ void RunLoop::advance(double seconds) {
     m_virtualNow = std::max(m_virtualNow, target);
 }
 
+void RunLoop::sleepFor(double seconds) {
+    if (seconds <= 0) return;
+    if (m_clockKind == ClockKind::Virtual) {
+        m_virtualNow += seconds;
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
 bool RunLoop::runDue() {
     bool ran = false;
     while (runNextDue(now(), false)) ran = true;

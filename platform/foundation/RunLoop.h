@@ -49,6 +49,10 @@ public:
     // Virtual clock: moves time forward by `seconds`, running every piece of work that
     // falls due on the way at its own time, in order. Work posted meanwhile runs too.
     void advance(double seconds);
+    // The main thread sleeps: nothing runs for `seconds`. On the real clock the thread
+    // sleeps; on the virtual clock time moves on, and the work that fell due meanwhile
+    // runs only at the loop's next turn, late, as after a real sleep.
+    void sleepFor(double seconds);
     // Runs the work due now, without moving the clock. Returns whether anything ran.
     bool runDue();
 
