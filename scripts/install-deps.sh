@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libplist-dev libglib2.0-dev
   libcurl4-openssl-dev libcpp-httplib-dev
-  libcairo2-dev libpango1.0-dev libturbojpeg0-dev fonts-dejavu-core
+  libcairo2-dev libpango1.0-dev libturbojpeg0-dev libpng-dev fonts-dejavu-core
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev
   xvfb xauth dbus gnome-keyring
 )

@@ -100,9 +100,7 @@ void PullToRefreshHeader::showLastUpdatedTime() {
 
 ScrollView* PullToRefreshHeader::scrollView() const { return dynamic_cast<ScrollView*>(superview()); }
 
-void PullToRefreshHeader::willMoveToSuperview(View*) {
-    if (auto* current = scrollView()) current->removeObserver(static_cast<ScrollViewDelegate*>(this));
-}
+void PullToRefreshHeader::willMoveToSuperview(View*) { m_scrolling.end(); }
 
 void PullToRefreshHeader::didMoveToSuperview() {
     auto* current = scrollView();
@@ -110,7 +108,7 @@ void PullToRefreshHeader::didMoveToSuperview() {
     setFrame({0, -height, current->bounds().width(), height});
     // A page shorter than the scroll view must still be pullable.
     current->setAlwaysBounceVertical(true);
-    current->addObserver(std::shared_ptr<ScrollViewDelegate>(shared_from_this(), static_cast<ScrollViewDelegate*>(this)));
+    m_scrolling = current->addObserver(std::shared_ptr<ScrollViewDelegate>(shared_from_this(), static_cast<ScrollViewDelegate*>(this)));
     showLastUpdatedTime();
 }
 

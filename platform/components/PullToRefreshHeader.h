@@ -88,6 +88,8 @@ private:
     std::shared_ptr<ActivityIndicatorView> m_activityIndicator;
     std::shared_ptr<Label> m_stateLabel;
     std::shared_ptr<Label> m_lastUpdatedTimeLabel;
+    // Following the scroll view it is a subview of.
+    Observation m_scrolling;
 };
 
 } // namespace platform

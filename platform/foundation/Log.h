@@ -56,7 +56,10 @@ public:
     // Formats without writing. A specifier without an argument writes "(null)"; an
     // argument of another kind than its specifier is written as best it can be.
     static std::string format(std::string_view format, std::initializer_list<LogArg> args);
+    // Every line leaves out the value after "access_token=" (withoutAccessToken), and one
+    // longer than maxLineLength is cut there and ends in "...".
     static void write(const std::string& message);
+    static constexpr size_t maxLineLength = 16384;
 
     // While a capture lives, lines go to it instead of standard error and the system log.
     class Capture {

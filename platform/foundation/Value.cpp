@@ -3,11 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <ctime>
+#include <string_view>
 
 namespace platform {
 namespace {
-
-std::string indent(int level) { return std::string(static_cast<size_t>(level) * 4, ' '); }
 
 std::string realText(double number) {
     char buffer[64];
@@ -58,50 +57,89 @@ std::string quotedIfNeeded(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string describe(const Value& value, int level);
+// Writes a description into one buffer, so that the cost grows with what is written, and
+// stops at the caps: a container nested deeper than maxDescriptionDepth shows as "(...)" or
+// "{...}", and past maxDescriptionLength the text ends in "...".
+class Describer {
+public:
+    std::string text;
 
-// A container starts with the indentation of its level, which is why a nested one shows
-// as "key =     {" in the platform's output.
-std::string describeMember(const Value& value, int level) {
-    if (value.isArray() || value.isDictionary()) return describe(value, level);
-    if (value.data()) return dataText(*value.data());
-    return quotedIfNeeded(describe(value, level));
-}
-
-std::string describe(const Value& value, int level) {
-    switch (value.kind()) {
-    case Value::Kind::Null:
-        return "<null>";
-    case Value::Kind::String:
-        return *value.string();
-    case Value::Kind::Integer:
-        return std::to_string(*value.integer());
-    case Value::Kind::Real:
-        return realText(*value.real());
-    case Value::Kind::Boolean:
-        return *value.boolean() ? "1" : "0";
-    case Value::Kind::Data:
-        return dataText(*value.data());
-    case Value::Kind::Date:
-        return dateText(*value.date());
-    case Value::Kind::Array: {
-        std::string text = indent(level) + "(\n";
-        const Value::Array& array = *value.array();
-        for (size_t i = 0; i < array.size(); ++i) {
-            text += indent(level + 1) + describeMember(array[i], level + 1);
-            text += i + 1 < array.size() ? ",\n" : "\n";
+    // False once the length cap is reached: nothing more is written.
+    bool append(std::string_view piece) {
+        if (m_full) return false;
+        if (piece.size() > Value::maxDescriptionLength - text.size()) {
+            text.append(piece.substr(0, Value::maxDescriptionLength - text.size()));
+            text += "...";
+            m_full = true;
+            return false;
         }
-        return text + indent(level) + ")";
+        text.append(piece);
+        return true;
     }
-    case Value::Kind::Dictionary: {
-        std::string text = indent(level) + "{\n";
-        for (const auto& [key, member] : *value.dictionary())
-            text += indent(level + 1) + quotedIfNeeded(key) + " = " + describeMember(member, level + 1) + ";\n";
-        return text + indent(level) + "}";
+    bool indent(int level) { return append(std::string(static_cast<size_t>(level) * 4, ' ')); }
+
+    void describe(const Value& value, int level) {
+        switch (value.kind()) {
+        case Value::Kind::Array: return container(value, level);
+        case Value::Kind::Dictionary: return container(value, level);
+        default: append(leafText(value)); return;
+        }
     }
+
+private:
+    static std::string leafText(const Value& value) {
+        switch (value.kind()) {
+        case Value::Kind::Null: return "<null>";
+        case Value::Kind::String: return *value.string();
+        case Value::Kind::Integer: return std::to_string(*value.integer());
+        case Value::Kind::Real: return realText(*value.real());
+        case Value::Kind::Boolean: return *value.boolean() ? "1" : "0";
+        case Value::Kind::Data: return dataText(*value.data());
+        case Value::Kind::Date: return dateText(*value.date());
+        default: return {};
+        }
     }
-    return {};
-}
+
+    // A container starts with the indentation of its level, which is why a nested one shows
+    // as "key =     {" in the platform's output.
+    void member(const Value& value, int level) {
+        if (value.isArray() || value.isDictionary()) return container(value, level);
+        if (value.data()) {
+            append(dataText(*value.data()));
+            return;
+        }
+        append(quotedIfNeeded(leafText(value)));
+    }
+
+    void container(const Value& value, int level) {
+        bool array = value.isArray();
+        if (!indent(level)) return;
+        if (level >= Value::maxDescriptionDepth) {
+            append(array ? "(...)" : "{...}");
+            return;
+        }
+        if (!append(array ? "(\n" : "{\n")) return;
+        if (array) {
+            const Value::Array& members = *value.array();
+            for (size_t i = 0; i < members.size() && !m_full; ++i) {
+                indent(level + 1);
+                member(members[i], level + 1);
+                append(i + 1 < members.size() ? ",\n" : "\n");
+            }
+        } else {
+            for (const auto& [key, item] : *value.dictionary()) {
+                if (m_full) break;
+                indent(level + 1);
+                append(quotedIfNeeded(key) + " = ");
+                member(item, level + 1);
+                append(";\n");
+            }
+        }
+        if (indent(level)) append(array ? ")" : "}");
+    }
+
+    bool m_full = false;
+};
 
 } // namespace
 
@@ -119,6 +157,12 @@ const Value* Value::find(std::string_view key) const {
     return found == members->end() ? nullptr : &found->second;
 }
 
-std::string Value::description() const { return describe(*this, 0); }
+std::string Value::description() const {
+    // Text stands for itself (parameters and script results are written with it).
+    if (const auto* text = string()) return *text;
+    Describer describer;
+    describer.describe(*this, 0);
+    return std::move(describer.text);
+}
 
 } // namespace platform

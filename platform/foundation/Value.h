@@ -71,7 +71,12 @@ public:
     // The text a log line shows for "%@": text as it is, numbers in decimal ("1", "0.5",
     // booleans "1"/"0"), containers in the platform's bracketed form. Inside containers,
     // leaf text other than plain ASCII letters and digits is quoted ("0.5", "<null>").
+    // Bounded, as it describes values from outside: containers nested deeper than
+    // maxDescriptionDepth show as "(...)"/"{...}", and a description longer than
+    // maxDescriptionLength is cut there and ends in "...". Text on its own is returned whole.
     std::string description() const;
+    static constexpr int maxDescriptionDepth = 16;
+    static constexpr size_t maxDescriptionLength = 8192;
 
     // JSON. Reading gives nullopt for text that is not JSON or nests deeper than 512;
     // integers beyond the signed 64-bit range become reals. Writing is compact and gives

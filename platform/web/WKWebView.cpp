@@ -20,13 +20,9 @@ void WKWebView::evaluateJavaScript(const std::string& script, JavaScriptCompleti
     });
 }
 
-void WKWebView::addObserver(std::weak_ptr<KeyValueObserver> observer, const std::string& keyPath,
-                            KeyValueObservingOptions options) {
-    m_observers.addObserver(std::move(observer), keyPath, options);
-}
-
-void WKWebView::removeObserver(const KeyValueObserver* observer, const std::string& keyPath) {
-    m_observers.removeObserver(observer, keyPath);
+Observation WKWebView::addObserver(std::weak_ptr<KeyValueObserver> observer, const std::string& keyPath,
+                                   KeyValueObservingOptions options) {
+    return m_observers.addObserver(std::move(observer), keyPath, options);
 }
 
 bool WKWebView::decidePolicy(const NavigationAction& action) {

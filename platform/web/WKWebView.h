@@ -50,10 +50,9 @@ public:
     bool allowsBackForwardNavigationGestures() const { return m_allowsBackForwardGestures; }
     void setAllowsBackForwardNavigationGestures(bool allows) { m_allowsBackForwardGestures = allows; }
 
-    // Key-value observation of the properties named above.
-    void addObserver(std::weak_ptr<KeyValueObserver> observer, const std::string& keyPath,
-                     KeyValueObservingOptions options = {});
-    void removeObserver(const KeyValueObserver* observer, const std::string& keyPath);
+    // Key-value observation of the properties named above, while the Observation lasts.
+    [[nodiscard]] Observation addObserver(std::weak_ptr<KeyValueObserver> observer, const std::string& keyPath,
+                                          KeyValueObservingOptions options = {});
 
 protected:
     bool decidePolicy(const NavigationAction& action) override;

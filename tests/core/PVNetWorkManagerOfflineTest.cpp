@@ -26,10 +26,10 @@ protected:
         screenView->addSubview(webView);
         webView->scrollView()->addSubview(header);
         for (const char* name : {"displayEmptyTemplate", "hideEmptyTemplate"}) {
-            platform::NotificationCenter::defaultCenter().addObserver(this, name, [this](const platform::Notification& n) {
+            observations.push_back(platform::NotificationCenter::defaultCenter().addObserver(name, [this](const platform::Notification& n) {
                 posted.push_back(n.name);
                 senders.push_back(n.sender);
-            });
+            }));
         }
     }
     // Starts a check on a new manager, as a failed page load does.
@@ -59,6 +59,7 @@ protected:
     std::shared_ptr<platform::PullToRefreshHeader> header = std::make_shared<platform::PullToRefreshHeader>([] {});
     std::vector<std::string> posted;
     std::vector<const void*> senders;
+    std::vector<platform::Observation> observations;
 };
 
 } // namespace

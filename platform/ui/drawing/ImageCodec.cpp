@@ -1,4 +1,5 @@
-// The encodings of Image: PNG through Cairo, JPEG through libturbojpeg.
+// The encodings of Image: PNG read through Cairo and written through libpng, JPEG through
+// libturbojpeg.
 #include <cairo.h>
 #include <turbojpeg.h>
 
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "platform/ui/drawing/Image.h"
+#include "platform/ui/drawing/PngEncoder.h"
 
 namespace platform {
 namespace {
@@ -21,12 +23,6 @@ cairo_status_t readBytes(void* closure, unsigned char* target, unsigned int leng
     if (cursor->data->size() - cursor->position < length) return CAIRO_STATUS_READ_ERROR;
     std::memcpy(target, cursor->data->data() + cursor->position, length);
     cursor->position += length;
-    return CAIRO_STATUS_SUCCESS;
-}
-
-cairo_status_t appendBytes(void* closure, const unsigned char* source, unsigned int length) {
-    auto* out = static_cast<Bytes*>(closure);
-    out->insert(out->end(), source, source + length);
     return CAIRO_STATUS_SUCCESS;
 }
 
@@ -95,10 +91,9 @@ std::shared_ptr<Image> Image::fromData(const Bytes& data, double scale) {
 }
 
 std::optional<Bytes> Image::pngData() const {
-    Bytes out;
     cairo_surface_flush(surface());
-    if (cairo_surface_write_to_png_stream(surface(), appendBytes, &out) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-    return out;
+    return encodePng(cairo_image_surface_get_data(surface()), pixelWidth(), pixelHeight(),
+                     cairo_image_surface_get_stride(surface()));
 }
 
 std::optional<Bytes> Image::jpegData(double quality) const {

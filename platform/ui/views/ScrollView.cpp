@@ -17,23 +17,14 @@ double pageTarget(double offset, double velocity, double pageLength, double mini
 
 } // namespace
 
-void ScrollView::addObserver(std::weak_ptr<ScrollViewDelegate> observer) { m_observers.push_back(std::move(observer)); }
-
-void ScrollView::removeObserver(const ScrollViewDelegate* observer) {
-    std::erase_if(m_observers, [observer](const std::weak_ptr<ScrollViewDelegate>& entry) {
-        auto alive = entry.lock();
-        return !alive || alive.get() == observer;
-    });
-}
+Observation ScrollView::addObserver(std::weak_ptr<ScrollViewDelegate> observer) { return m_observers.add(std::move(observer)); }
 
 template <typename Call>
 void ScrollView::notify(const Call& call) {
     if (m_delegate) call(*m_delegate);
-    // A copy: an observer may come or go during the call.
-    auto observers = m_observers;
-    for (auto& entry : observers) {
+    m_observers.forEach([&](const std::weak_ptr<ScrollViewDelegate>& entry) {
         if (auto observer = entry.lock()) call(*observer);
-    }
+    });
 }
 
 void ScrollView::setContentOffset(Point offset) { setBounds({offset, bounds().size}); }

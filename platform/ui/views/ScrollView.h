@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Observation.h"
 #include "platform/ui/views/ScrollViewDelegate.h"
 #include "platform/ui/views/View.h"
 
@@ -50,9 +51,9 @@ public:
     ScrollViewDelegate* delegate() const { return m_delegate; }
     void setDelegate(ScrollViewDelegate* delegate) { m_delegate = delegate; }
     // Others that follow the scrolling besides the delegate (a pull-to-refresh header on
-    // the scroll view): each gets the delegate's calls, after the delegate. Not owned.
-    void addObserver(std::weak_ptr<ScrollViewDelegate> observer);
-    void removeObserver(const ScrollViewDelegate* observer);
+    // the scroll view): each gets the delegate's calls, after the delegate, while its
+    // Observation lasts. Not owned: one that is gone is skipped.
+    [[nodiscard]] Observation addObserver(std::weak_ptr<ScrollViewDelegate> observer);
 
     bool isDragging() const { return m_dragging; }
     bool isDecelerating() const { return m_decelerating; }
@@ -102,7 +103,7 @@ private:
     bool m_dragging = false;
     bool m_decelerating = false;
     ScrollViewDelegate* m_delegate = nullptr;
-    std::vector<std::weak_ptr<ScrollViewDelegate>> m_observers;
+    ObserverList<std::weak_ptr<ScrollViewDelegate>> m_observers;
 };
 
 } // namespace platform

@@ -1,18 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "platform/foundation/NotificationCenter.h"
 
 using platform::Notification;
 using platform::NotificationCenter;
+using platform::Observation;
 
 TEST(NotificationCenter, ObserversRunSynchronouslyInRegistrationOrderForTheirNameAndSender) {
     auto& center = NotificationCenter::defaultCenter();
-    int a = 0, b = 0;
+    int b = 0;
     std::string order;
-    center.addObserver(&a, "loginSuccess", [&](const Notification&) { order += "1"; });
-    center.addObserver(&b, "loginSuccess", [&](const Notification&) { order += "2"; }, &b);
-    center.addObserver(&b, "other", [&](const Notification&) { order += "x"; });
-    center.addObserver(&a, "loginSuccess", [&](const Notification& n) { order += n.userInfo.isNull() ? "3" : "4"; });
+    std::vector<Observation> observations;
+    observations.push_back(center.addObserver("loginSuccess", [&](const Notification&) { order += "1"; }));
+    observations.push_back(center.addObserver("loginSuccess", [&](const Notification&) { order += "2"; }, &b));
+    observations.push_back(center.addObserver("other", [&](const Notification&) { order += "x"; }));
+    observations.push_back(
+        center.addObserver("loginSuccess", [&](const Notification& n) { order += n.userInfo.isNull() ? "3" : "4"; }));
 
     center.post("loginSuccess");
     EXPECT_EQ(order, "13");
@@ -21,19 +27,51 @@ TEST(NotificationCenter, ObserversRunSynchronouslyInRegistrationOrderForTheirNam
     EXPECT_EQ(order, "124");
 }
 
-TEST(NotificationCenter, RemovingDuringAPostIsSafeAndTakesEffectAtOnce) {
+TEST(NotificationCenter, EndingDuringAPostIsSafeAndTakesEffectAtOnce) {
     auto& center = NotificationCenter::defaultCenter();
-    int first = 0, second = 0, third = 0;
     std::string order;
-    center.addObserver(&first, "n", [&](const Notification&) {
+    Observation first, second, third;
+    first = center.addObserver("n", [&](const Notification&) {
         order += "1";
-        center.removeObserver(&first); // itself
-        center.removeObserver(&second, "n");
-        center.addObserver(&third, "n", [&](const Notification&) { order += "3"; });
+        first.end(); // itself, while its handler runs
+        second = {};
+        third = center.addObserver("n", [&](const Notification&) { order += "3"; });
     });
-    center.addObserver(&second, "n", [&](const Notification&) { order += "2"; });
+    second = center.addObserver("n", [&](const Notification&) { order += "2"; });
     center.post("n");
     EXPECT_EQ(order, "1");
     center.post("n");
     EXPECT_EQ(order, "13");
+}
+
+TEST(NotificationCenter, ARegistrationLastsAsLongAsItsObservationWhereverItIsMoved) {
+    NotificationCenter center;
+    int heard = 0;
+    std::optional<Observation> kept;
+    {
+        Observation made = center.addObserver("n", [&](const Notification&) { ++heard; });
+        kept.emplace(std::move(made));
+    } // the moved-from object ends nothing
+    center.post("n");
+    EXPECT_EQ(heard, 1);
+
+    Observation replaced = center.addObserver("n", [&](const Notification&) { heard += 10; });
+    replaced = std::move(*kept); // assigning ends the registration held before
+    center.post("n");
+    EXPECT_EQ(heard, 2);
+
+    kept.reset();
+    EXPECT_TRUE(replaced.isActive());
+    replaced.end();
+    EXPECT_FALSE(replaced.isActive());
+    center.post("n");
+    EXPECT_EQ(heard, 2);
+}
+
+TEST(NotificationCenter, AnObservationMayOutliveTheCentre) {
+    std::optional<NotificationCenter> center{std::in_place};
+    Observation observation = center->addObserver("n", [](const Notification&) {});
+    center.reset();
+    observation.end(); // nothing left to end
+    EXPECT_FALSE(observation.isActive());
 }

@@ -190,6 +190,31 @@ TEST(ValueDescription, LeavesAndContainersInThePlatformForm) {
     for (const Case& c : cases) EXPECT_EQ(c.value.description(), c.expected);
 }
 
+// A reply nested a few thousand deep, or long, is described in bounded time and length:
+// the description is made for log lines on the main thread.
+TEST(ValueDescription, DeepOrLongValuesAreCutWithAnEllipsis) {
+    Value deep = Value::Array{};
+    for (int i = 0; i < 4000; ++i) {
+        Value::Dictionary level;
+        level.emplace("k", std::move(deep));
+        Value::Array wrapper;
+        wrapper.emplace_back(std::move(level));
+        deep = Value(std::move(wrapper));
+    }
+    std::string text = deep.description();
+    EXPECT_LE(text.size(), Value::maxDescriptionLength + 3);
+    EXPECT_NE(text.find("(...)"), std::string::npos);
+
+    Value::Array many(100000, Value("some text"));
+    text = Value(many).description();
+    EXPECT_EQ(text.size(), Value::maxDescriptionLength + 3);
+    EXPECT_TRUE(text.ends_with("..."));
+
+    Value shallow = Value::Array{Value::Array{"a"}};
+    EXPECT_EQ(shallow.description(), "(\n        (\n        a\n    )\n)");
+    EXPECT_EQ(Value(std::string(100000, 'x')).description().size(), 100000u) << "text alone stands for itself";
+}
+
 TEST(ValueDescription, NestedContainersAreIndentedAndOddTextQuoted) {
     Value document = Value::Dictionary{
         {"inner", Value::Dictionary{{"n", 1}}},

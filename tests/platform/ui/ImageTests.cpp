@@ -56,6 +56,20 @@ TEST(ImageCoding, PngRoundTripKeepsEveryPixelAndTheGivenScale) {
     }
 }
 
+TEST(ImageCoding, PngKeepsPartlyTransparentColoursWhole) {
+    // Pixels are kept premultiplied; the file holds straight colour, so a careless
+    // conversion darkens every translucent pixel.
+    ImageContext context({3, 1}, false, 1);
+    context.fillRect({0, 0, 1, 1}, Color(1, 0, 0, 0.5));
+    context.fillRect({1, 0, 1, 1}, Color(0.2, 0.6, 1, 0.2));
+    auto image = context.image();
+    auto decoded = Image::fromData(*image->pngData());
+    ASSERT_TRUE(decoded);
+    for (int x = 0; x < 3; ++x) EXPECT_TRUE(decoded->pixelAt(x, 0).isClose(image->pixelAt(x, 0), 2.0 / 255)) << x;
+    EXPECT_NEAR(decoded->pixelAt(0, 0).a, 0.5, 1.0 / 255);
+    EXPECT_NEAR(decoded->pixelAt(2, 0).a, 0, 1e-9);
+}
+
 TEST(ImageCoding, JpegRoundTripIsCloseOverWhiteAndQualitySetsTheSize) {
     ImageContext context({32, 32}, false, 1);
     context.fillRect({0, 0, 16, 32}, Color::rgb8(200, 40, 40));

@@ -17,22 +17,22 @@ struct Recorder : ScrollViewDelegate {
     std::string who;
 };
 
-TEST(ScrollViewObservers, HearTheDelegatesCallsAfterItUntilRemovedOrGone) {
+TEST(ScrollViewObservers, HearTheDelegatesCallsAfterItUntilTheirObservationEndsOrTheyAreGone) {
     std::vector<std::string> calls;
     auto scrollView = std::make_shared<ScrollView>(Rect{0, 0, 100, 100});
     Recorder delegate(calls, "delegate");
     auto first = std::make_shared<Recorder>(calls, "first");
     auto second = std::make_shared<Recorder>(calls, "second");
     scrollView->setDelegate(&delegate);
-    scrollView->addObserver(first);
-    scrollView->addObserver(second);
+    Observation firstObservation = scrollView->addObserver(first);
+    Observation secondObservation = scrollView->addObserver(second);
 
     scrollView->drag({0, 10});
     EXPECT_EQ(calls, (std::vector<std::string>{"delegate begin", "first begin", "second begin", "delegate end",
                                                "first end", "second end"}));
 
     calls.clear();
-    scrollView->removeObserver(first.get());
+    firstObservation.end();
     second.reset(); // not kept alive by the scroll view
     scrollView->drag({0, 10});
     EXPECT_EQ(calls, (std::vector<std::string>{"delegate begin", "delegate end"}));

@@ -77,6 +77,15 @@ TEST_F(WKWebViewTest, CancelledOrUnansweredDecisionLoadsNothing) {
     EXPECT_TRUE(site->receivedRequests().empty());
 }
 
+TEST_F(WKWebViewTest, UndecidedNavigationIsLoggedWithoutTheAccessToken) {
+    delegate->answer = Delegate::Answer::Never;
+    Log::Capture log;
+    webView->loadRequest(UrlRequest::withString("http://site.test/cb#access_token=SECRET&token_type=bearer"));
+    settle();
+    EXPECT_TRUE(log.contains("navigation to http://site.test/cb#access_token=&token_type=bearer cancelled"));
+    EXPECT_FALSE(log.contains("SECRET"));
+}
+
 TEST_F(WKWebViewTest, NewWindowActionAsksTheUIDelegateAndLoadsInTheViewItReturns) {
     webView->loadRequest(UrlRequest::withString("http://site.test/"));
     settle();
@@ -94,7 +103,7 @@ TEST_F(WKWebViewTest, NewWindowActionAsksTheUIDelegateAndLoadsInTheViewItReturns
 
 TEST_F(WKWebViewTest, ProgressReportsReachRegisteredObserversWithTheViewAsObject) {
     auto observer = std::make_shared<ProgressObserver>();
-    webView->addObserver(observer, "estimatedProgress", {.newValue = true, .oldValue = true});
+    Observation observation = webView->addObserver(observer, "estimatedProgress", {.newValue = true, .oldValue = true});
     webView->loadRequest(UrlRequest::withString("http://site.test/"));
     settle();
     std::vector<double> values;
@@ -106,7 +115,7 @@ TEST_F(WKWebViewTest, ProgressReportsReachRegisteredObserversWithTheViewAsObject
     EXPECT_EQ(*observer->reports[1].second.oldValue, Value(0.1));
     EXPECT_TRUE(KeyValueObserver::isObject(observer->lastObject, webView.get()));
 
-    webView->removeObserver(observer.get(), "estimatedProgress");
+    observation.end();
     webView->reload();
     settle();
     EXPECT_EQ(observer->reports.size(), 3u);
