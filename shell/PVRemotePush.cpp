@@ -49,8 +49,6 @@ bool isHttpAddress(const std::string& link) {
 
 } // namespace
 
-PVRemotePush::~PVRemotePush() { NotificationCenter::defaultCenter().removeObserver(this); }
-
 void PVRemotePush::registerForRemoteNotification(const Payload& launchOptions) {
     auto& client = PushClient::shared();
     client.registerForRemoteNotificationTypes(UserNotificationType::Badge | UserNotificationType::Sound |
@@ -163,17 +161,16 @@ void PVRemotePush::pushNotification() {
         &PVRemotePush::networkDidReceiveMessage, &PVRemotePush::serviceError,
     };
     for (std::size_t index = 0; index < std::size(handlers); ++index) {
-        // The centre holds no reference: this object removes its registrations when it ends.
-        center.addObserver(this, observedNames[index],
-                           [this, handler = handlers[index]](const Notification& notification) {
-                               (this->*handler)(notification);
-                           });
+        // The registrations end with this object, so the handlers never outlive it.
+        m_observations.push_back(center.addObserver(observedNames[index],
+                                                    [this, handler = handlers[index]](const Notification& notification) {
+                                                        (this->*handler)(notification);
+                                                    }));
     }
 }
 
 void PVRemotePush::removePushNotification() {
-    auto& center = NotificationCenter::defaultCenter();
-    for (const char* name : observedNames) center.removeObserver(this, name);
+    m_observations.clear();
 }
 
 void PVRemotePush::networkDidSetup(const Notification&) { NSLog("已连接"); }

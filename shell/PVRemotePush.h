@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Observation.h"
 #include "platform/foundation/Value.h"
 
 // Push notifications turned into navigation: registration at start-up, the split between
@@ -15,8 +18,6 @@
 class PVRemotePush : public std::enable_shared_from_this<PVRemotePush> {
 public:
     using Payload = platform::Value::Dictionary;
-
-    ~PVRemotePush();
 
     static void registerForRemoteNotification(const Payload& launchOptions);
     static void checkAppState(const Payload& payload);
@@ -44,4 +45,7 @@ public:
     static std::optional<std::string> alertBody(const Payload& payload);
 
     static constexpr std::size_t tabCount = 4;
+
+private:
+    std::vector<platform::Observation> m_observations;
 };

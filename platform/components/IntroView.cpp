@@ -143,7 +143,9 @@ void IntroView::scrollViewDidScroll(ScrollView& scrollView) {
     if (!m_swipeToExit || m_leaving) return;
     // Past the last page the intro fades with the swipe, and is gone a page further on.
     double beyond = scrollView.contentOffset().x - width * (pageCount() - 1);
-    setAlpha(std::clamp(1 - beyond / width, 0.0, 1.0));
+    // The scroll animation's steps call here again: the fade follows them, it is not an
+    // animation of its own.
+    performWithoutAnimation([&] { setAlpha(std::clamp(1 - beyond / width, 0.0, 1.0)); });
 }
 
 void IntroView::scrollViewDidEndDecelerating(ScrollView& scrollView) {
