@@ -1,18 +1,24 @@
 // Sequential GET round trips against a loopback server: through PVNet (request manager,
-// transfer thread, hand-back to the main run loop) and, as the floor, a plain libcurl loop
-// on one reused handle. Each benchmark runs 1,000 round trips.
+// transfer, hand-back to the main run loop) and, as the floor, a plain libcurl loop on one
+// reused handle. Each benchmark runs 1,000 round trips of the same traffic: the curl loop
+// sends the header fields that PVNet's request carried (its Accept-Encoding too), and the
+// reply's content type ("application/json; charset=utf-8") is one the server does not
+// compress, so neither side pays for encoding. Compare the medians of repetitions:
+//   build/bench/bench_pvnet --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
 #include "bench/BenchmarkServer.h"
 #include "core/PVNet.h"
+#include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/testing/InMemoryKeychain.h"
 
 namespace {
 
 BenchmarkServer& server() {
-    static BenchmarkServer instance(R"({"id":7})", "application/json");
+    static BenchmarkServer instance(R"({"id":7})", "application/json; charset=utf-8");
     return instance;
 }
 
@@ -32,15 +38,32 @@ BENCHMARK(pvnetGet)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTim
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
+// The header fields of PVNet's last request, as curl is to send them: curl adds Host and
+// Accept-Encoding itself.
+curl_slist* fieldsSentByPVNet() {
+    curl_slist* fields = nullptr;
+    for (const auto& [name, value] : server().lastHeaders()) {
+        if (name == "Host" || name == "Accept-Encoding" || name.rfind("REMOTE_", 0) == 0 || name.rfind("LOCAL_", 0) == 0) {
+            continue;
+        }
+        fields = curl_slist_append(fields, (name + ": " + value).c_str());
+    }
+    return fields;
+}
+
 void curlGet(benchmark::State& state) {
     const std::string url = server().url("/users/info.json");
     CURL* curl = curl_easy_init();
+    curl_slist* fields = fieldsSentByPVNet();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, fields);
     for (auto _ : state) {
         if (curl_easy_perform(curl) != CURLE_OK) state.SkipWithError("curl failed");
     }
     curl_easy_cleanup(curl);
+    curl_slist_free_all(fields);
 }
 BENCHMARK(curlGet)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -49,6 +72,8 @@ BENCHMARK(curlGet)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime
 int main(int argc, char** argv) {
     // The request log line of every GET would dominate the figures; it goes to a sink.
     platform::Log::Capture quiet;
+    // No token stored: requests go without the authorization field.
+    platform::Keychain::install(std::make_shared<platform::InMemoryKeychain>());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -207,7 +207,7 @@ void bareView(benchmark::State& state) {
 }
 
 BENCHMARK(bareView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(viewsOnSharedContext)->Arg(1)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(viewsOnSharedContext)->Arg(1)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -9,12 +9,26 @@
 
 namespace platform {
 
+// Hands the scroll view's calls to the intro that owns both.
+class IntroView::ScrollFollower : public ScrollViewDelegate {
+public:
+    explicit ScrollFollower(IntroView& intro) : m_intro(intro) {}
+    void scrollViewDidScroll(ScrollView& scrollView) override { m_intro.scrollViewDidScroll(scrollView); }
+    void scrollViewDidEndDecelerating(ScrollView& scrollView) override {
+        m_intro.scrollViewDidEndDecelerating(scrollView);
+    }
+
+private:
+    IntroView& m_intro;
+};
+
 IntroView::IntroView(const Rect& frame, std::vector<IntroPage> pages)
     : View(frame), m_pages(std::move(pages)), m_scrollView(std::make_shared<ScrollView>(bounds())) {
     m_scrollView->setPagingEnabled(true);
     m_scrollView->setShowsHorizontalScrollIndicator(false);
     m_scrollView->setShowsVerticalScrollIndicator(false);
-    m_scrollView->setDelegate(this);
+    m_scrollFollower = std::make_shared<ScrollFollower>(*this);
+    m_scrollView->setDelegate(m_scrollFollower);
     addSubview(m_scrollView);
     for (const auto& page : m_pages) {
         auto pageView = std::make_shared<View>();
@@ -24,8 +38,6 @@ IntroView::IntroView(const Rect& frame, std::vector<IntroPage> pages)
     }
     layoutSubviews();
 }
-
-IntroView::~IntroView() { m_scrollView->setDelegate(nullptr); }
 
 int IntroView::currentPageIndex() const {
     double width = bounds().width();

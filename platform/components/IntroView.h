@@ -22,14 +22,13 @@ enum class IntroSkipButtonAlignment { Left = 0, Center = 1, Right = 2 };
 // control and a skip button resting on the bottom edge. With swipe-to-exit, a swipe past
 // the last page fades the intro out as it goes and removes it once it rests beyond.
 // Made with std::make_shared; the view it is shown in holds it.
-class IntroView : public View, private ScrollViewDelegate {
+class IntroView : public View {
 public:
     static constexpr double defaultFadeDuration = 0.3;
     // Between a side-aligned skip button and the edge.
     static constexpr double skipButtonSideMargin = 10;
 
     IntroView(const Rect& frame, std::vector<IntroPage> pages);
-    ~IntroView() override;
 
     const std::vector<IntroPage>& pages() const { return m_pages; }
     ScrollView& scrollView() const { return *m_scrollView; }
@@ -66,14 +65,17 @@ protected:
     void layoutSubviews() override;
 
 private:
-    void scrollViewDidScroll(ScrollView& scrollView) override;
-    void scrollViewDidEndDecelerating(ScrollView& scrollView) override;
+    class ScrollFollower;
+    void scrollViewDidScroll(ScrollView& scrollView);
+    void scrollViewDidEndDecelerating(ScrollView& scrollView);
     void placeSkipButton();
     void placePageControl();
     int pageCount() const { return static_cast<int>(m_pages.size()); }
 
     std::vector<IntroPage> m_pages;
     std::shared_ptr<ScrollView> m_scrollView;
+    // The scroll view's delegate, owned here (the scroll view holds it weakly).
+    std::shared_ptr<ScrollViewDelegate> m_scrollFollower;
     std::vector<std::shared_ptr<View>> m_pageViews;
     std::shared_ptr<Button> m_skipButton;
     std::shared_ptr<PageControl> m_pageControl;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SharedAs.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/drawing/ImageContext.h"
 
@@ -21,7 +22,7 @@ constexpr double arrowGap = 25;
 // A grey arrow pointing down: a shaft and a head of two strokes.
 std::shared_ptr<Image> makeArrowImage() {
     constexpr Size size{15, 40};
-    ImageContext context(size, false, 0);
+    ImageContext context(size, Opacity::Transparent, ImageContext::screenScale);
     cairo_t* cairo = context.cairo();
     cairo_set_source_rgba(cairo, textColor.r, textColor.g, textColor.b, 1);
     cairo_set_line_width(cairo, 2);
@@ -108,7 +109,7 @@ void PullToRefreshHeader::didMoveToSuperview() {
     setFrame({0, -height, current->bounds().width(), height});
     // A page shorter than the scroll view must still be pullable.
     current->setAlwaysBounceVertical(true);
-    m_scrolling = current->addObserver(std::shared_ptr<ScrollViewDelegate>(shared_from_this(), static_cast<ScrollViewDelegate*>(this)));
+    m_scrolling = current->addObserver(sharedAs(*this, static_cast<ScrollViewDelegate*>(this)));
     showLastUpdatedTime();
 }
 

@@ -13,6 +13,18 @@
 namespace platform {
 namespace {
 
+// A view related to the context's first one, so that they share its web process, with
+// settings of its own (a related view would otherwise share the first one's, and with
+// them its user agent).
+WebKitWebView* makeView(WebKitEngineContext& context) {
+    GObjectRef<WebKitSettings> settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
+    WebKitWebView* related = context.relatedView();
+    auto* view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", settings.get(), nullptr)
+                         : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.webContext(), "settings",
+                                        settings.get(), nullptr);
+    return WEBKIT_WEB_VIEW(view);
+}
+
 bool sameText(const char* first, const char* second) {
     return first && second && std::strcmp(first, second) == 0;
 }
@@ -50,9 +62,10 @@ void WebKitEngine::onScriptAnswered(GObject* view, GAsyncResult* result, gpointe
 
 WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
     : WebEngine(context),
-      m_view(GObjectRef<WebKitWebView>::adopt(WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context->webContext())))),
+      m_view(GObjectRef<WebKitWebView>::adopt(makeView(*context))),
       m_evaluations(GObjectRef<GCancellable>::adopt(g_cancellable_new())) {
     WebKitWebView* view = m_view.get();
+    context->addView(view);
     g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), this);
@@ -62,23 +75,28 @@ WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
     g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(onProgressChanged), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed", G_CALLBACK(onBackForwardListChanged), this);
-    // FIXME: the widget is shown in no window yet; the desktop window will place it by
-    // the engine's placement.
 }
 
 WebKitEngine::~WebKitEngine() {
     m_alive.reset();
     WebKitWebView* view = m_view.get();
+    auto& webKitContext = static_cast<WebKitEngineContext&>(*context());
+    webKitContext.removeView(view);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view), this);
     g_signal_handlers_disconnect_by_data(view, this);
     // Evaluations still waiting are answered as lost (through their cancellation). A page
-    // still running a script would not close and would keep its web process busy for
-    // ever: that process ends with the view.
+    // still running a script would not close and, stuck, would keep its web process busy
+    // for ever. Alone in its process, the process ends with the view; sharing it with
+    // other pages, it ends only when it does not answer them either.
     bool scriptRunning = std::any_of(m_pendingScripts.begin(), m_pendingScripts.end(), [](const auto& each) {
         auto pending = each.lock();
         return pending && !pending->isAnswered();
     });
-    if (scriptRunning) webkit_web_view_terminate_web_process(view);
+    if (scriptRunning && webKitContext.relatedView()) {
+        webKitContext.checkWebProcessAnswers(m_scriptAnswerBound);
+    } else if (scriptRunning) {
+        webkit_web_view_terminate_web_process(view);
+    }
     g_cancellable_cancel(m_evaluations.get());
     // Closes the page and lets its web process go, even if WebKitGTK holds more references.
     gtk_widget_destroy(GTK_WIDGET(view));
@@ -90,11 +108,13 @@ std::string WebKitEngine::sentUserAgent() const {
 }
 
 void WebKitEngine::loadImpl(const UrlRequest& request) {
+    m_lostPage.reset();
     m_requested = RequestedNavigation{request};
     webkit_web_view_load_request(m_view.get(), WebKitConversions::toWebKit(request).get());
 }
 
 void WebKitEngine::goBackImpl() {
+    m_lostPage.reset();
     m_requested = RequestedNavigation{};
     webkit_web_view_go_back(m_view.get());
 }
@@ -102,6 +122,7 @@ void WebKitEngine::goBackImpl() {
 bool WebKitEngine::canGoBackImpl() const { return webkit_web_view_can_go_back(m_view.get()); }
 
 void WebKitEngine::reloadImpl() {
+    m_lostPage.reset();
     m_requested = RequestedNavigation{};
     webkit_web_view_reload(m_view.get());
 }
@@ -141,7 +162,21 @@ void WebKitEngine::endStuckPage() {
     // A page whose web process has not answered a script for so long would not start a
     // load either: its process goes, so that the view can load again.
     NSLog("page %@ did not answer a script for %0.2f s: its web process is ended", m_shownUrl, m_scriptAnswerBound);
+    m_endedOwnProcess = true;
     webkit_web_view_terminate_web_process(m_view.get());
+}
+
+void WebKitEngine::placementDidChange() { comeBackIfVisible(); }
+
+void WebKitEngine::comeBackIfVisible() {
+    if (!m_lostPage || !placement().visible) return;
+    // On a later turn: the placement and the process's end are told from inside other
+    // work (a layout pass, a signal).
+    RunLoop::main().post([this, alive = std::weak_ptr<int>(m_alive)] {
+        if (alive.expired() || !m_lostPage || !placement().visible) return;
+        NSLog("web view of %@ loads its page again after its web process ended", *m_lostPage);
+        reloadImpl();
+    });
 }
 
 void WebKitEngine::userAgentDidChange() {
@@ -358,6 +393,10 @@ void WebKitEngine::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTermin
     }
     self->m_requested.reset();
     self->failUnfinishedNavigations(WebErrors::urlError(-1));
+    // Pages of the other views of the context went with the shared process.
+    bool endedItself = std::exchange(self->m_endedOwnProcess, false);
+    self->m_lostPage = endedItself ? std::nullopt : self->m_shownUrl;
+    self->comeBackIfVisible();
 }
 
 } // namespace platform

@@ -29,6 +29,10 @@ class WebKitEngineContext;
 // gesture and not a redirect, is taken for an embedded frame loading: that is what such a
 // navigation nearly always is (a page sending itself elsewhere while it loads is taken
 // for one too). Every other navigation is taken for the main frame's.
+//
+// The engines of one context share a web process. When it ends, every engine's page goes;
+// an engine that showed a page loads it again as soon as it is visible, except the one
+// whose page was ended for being stuck in a script (it loads again when asked).
 class WebKitEngine final : public WebEngine {
 public:
     // An evaluation not answered after this long is answered as lost (a page stuck in a
@@ -63,6 +67,7 @@ protected:
     bool isLoadingImpl() const override;
     void evaluateScriptImpl(const std::string& script, ScriptCompletion completion) override;
     void userAgentDidChange() override;
+    void placementDidChange() override;
 
 private:
     // A navigation asked of WebKitGTK through the engine's calls (load, back, reload),
@@ -99,6 +104,8 @@ private:
     std::optional<Url> viewAddress() const;
 
     void endStuckPage();
+    // After the web process ended: the page shown comes back once the view is visible.
+    void comeBackIfVisible();
     // Runs the event on a later turn, if the engine still lives then.
     void deliver(std::function<void(WebEngineClient&)> event);
 
@@ -117,6 +124,10 @@ private:
     std::optional<Url> m_shownUrl;
     std::uint64_t m_lastNavigationId = 0;
     bool m_couldGoBack = false;
+    // The page shown when the web process ended, while it is not loaded again.
+    std::optional<Url> m_lostPage;
+    // This engine ended the web process itself (its page was stuck).
+    bool m_endedOwnProcess = false;
     double m_scriptAnswerBound = defaultScriptAnswerBound;
 };
 

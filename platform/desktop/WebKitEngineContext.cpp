@@ -1,6 +1,8 @@
 #include "platform/desktop/WebKitEngineContext.h"
 
 #include "platform/desktop/WebKitEngine.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/web/WebEngineBackend.h"
 
 namespace platform {
@@ -23,6 +25,49 @@ std::string WebKitEngineContext::defaultUserAgent() const {
         m_defaultUserAgent = agent ? agent : "";
     }
     return *m_defaultUserAgent;
+}
+
+// One trivial evaluation and its bound, whichever comes first.
+class WebKitEngineContext::ProcessProbe {
+public:
+    explicit ProcessProbe(WebKitWebView* view) : m_view(GObjectRef<WebKitWebView>::retain(view)) {}
+
+    void start(double bound) {
+        auto* self = new std::shared_ptr<ProcessProbe>(m_self.lock());
+        m_bound = RunLoop::main().postAfter(bound, [probe = *self] { probe->expire(); });
+        webkit_web_view_evaluate_javascript(m_view.get(), "0", -1, nullptr, nullptr, nullptr, onAnswered, self);
+    }
+    static std::shared_ptr<ProcessProbe> make(WebKitWebView* view) {
+        auto probe = std::make_shared<ProcessProbe>(view);
+        probe->m_self = probe;
+        return probe;
+    }
+
+private:
+    static void onAnswered(GObject* view, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<ProcessProbe>> probe(static_cast<std::shared_ptr<ProcessProbe>*>(data));
+        GError* error = nullptr;
+        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+            g_object_unref(value);
+        }
+        if (error) g_error_free(error);
+        (*probe)->m_answered = true;
+        RunLoop::main().cancel((*probe)->m_bound);
+    }
+    void expire() {
+        if (m_answered) return;
+        NSLog("the shared web process did not answer for a script of a page that went: it is ended");
+        webkit_web_view_terminate_web_process(m_view.get());
+    }
+
+    GObjectRef<WebKitWebView> m_view;
+    std::weak_ptr<ProcessProbe> m_self;
+    RunLoop::TimerId m_bound = 0;
+    bool m_answered = false;
+};
+
+void WebKitEngineContext::checkWebProcessAnswers(double bound) {
+    if (WebKitWebView* view = relatedView()) ProcessProbe::make(view)->start(bound);
 }
 
 std::shared_ptr<WebEngine> WebKitEngineContext::makeEngineImpl() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/GObjectRef.h"
 #include "platform/desktop/WebKitWebsiteStore.h"
@@ -17,9 +18,16 @@ namespace platform {
 // Every context made by one installation shares one website store, so one network
 // process and one cookie jar serve all web views, whatever pool they are in: a cookie a
 // site sets in one web view is sent by every other, as with the platform's default
-// website data store, and it is kept in a file across restarts. WebKitGTK gives each web
-// view a web process of its own either way.
+// website data store, and it is kept in a file across restarts.
+//
+// The web views of one context are related to one another, so that they share one web
+// process as the platform's process pool does (WebKitGTK gives each unrelated view a web
+// process of its own, which costs about a hundred megabytes a view). The price is that a
+// web process that ends takes every page of the context with it: each engine comes back
+// by itself (WebKitEngine).
 class WebKitEngineContext final : public WebEngineContext {
+    class ProcessProbe;
+
 public:
     // Makes every web view made from now on a WebKitGTK view (WebEngineBackend), with a
     // website store under the user's folders as they are now. GTK must be started.
@@ -34,6 +42,17 @@ public:
     WebKitWebContext* webContext() const { return m_webContext.get(); }
     const std::shared_ptr<WebKitWebsiteStore>& store() const { return m_store; }
 
+    // The views of this context's engines, which a new view is made related to. Engines
+    // add their view when made and remove it before it goes.
+    WebKitWebView* relatedView() const { return m_views.empty() ? nullptr : m_views.front(); }
+    void addView(WebKitWebView* view) { m_views.push_back(view); }
+    void removeView(WebKitWebView* view) { std::erase(m_views, view); }
+
+    // A view went while a script of its page still ran, which may be stuck and would hold
+    // the shared web process: a trivial script is put to another view, and when it is not
+    // answered within the bound the web process is ended (its pages come back).
+    void checkWebProcessAnswers(double bound);
+
 protected:
     std::shared_ptr<WebEngine> makeEngineImpl() override;
 
@@ -41,6 +60,7 @@ private:
     std::shared_ptr<WebKitWebsiteStore> m_store;
     GObjectRef<WebKitWebContext> m_webContext;
     mutable std::optional<std::string> m_defaultUserAgent;
+    std::vector<WebKitWebView*> m_views;
 };
 
 } // namespace platform

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "platform/foundation/Error.h"
 
@@ -22,23 +20,13 @@ public:
     virtual std::optional<std::string> text(const std::string& service, const std::string& account) = 0;
 };
 
-// The process's keychain store: an in-memory store until the application installs another.
+// The process's keychain store, installed once at start (the desktop's, or the tests'
+// in-memory store). Using it while none is installed throws std::logic_error saying so.
 class Keychain {
 public:
     static KeychainStore& current();
     static void install(std::shared_ptr<KeychainStore> store);
     static Error missingTextError();
-};
-
-// Items in memory only: the tests' store.
-class InMemoryKeychain : public KeychainStore {
-public:
-    std::optional<Error> setText(const std::optional<std::string>& text, const std::string& service,
-                                 const std::string& account) override;
-    std::optional<std::string> text(const std::string& service, const std::string& account) override;
-
-private:
-    std::map<std::pair<std::string, std::string>, std::string> m_items;
 };
 
 } // namespace platform

@@ -50,6 +50,11 @@ CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits, 
     curl_easy_setopt(m_handle, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::observeProgress);
     curl_easy_setopt(m_handle, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(m_handle, CURLOPT_NOPROGRESS, 0L);
+    // The file takes the place of the system's bundle; the system's folder of
+    // authorities stays, so both are trusted.
+    if (const auto authorities = HttpClient::additionalCertificateAuthorities()) {
+        curl_easy_setopt(m_handle, CURLOPT_CAINFO, authorities->c_str());
+    }
     setMethodAndBody(request);
     setHeaderFields(request);
 }

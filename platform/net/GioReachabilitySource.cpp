@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace platform {
@@ -37,6 +38,9 @@ struct GioReachabilitySource::Watcher {
     GNetworkMonitor* monitor = nullptr; // the watcher thread's reference
     std::mutex mutex;
     Report onChange;
+    // What the monitor last said, kept by the watcher thread: a read answers from it
+    // rather than waiting for a turn of that thread (every request restarts the monitor).
+    std::optional<ReachabilityStatus> lastStatus;
     std::thread thread; // last: starts once the rest is there
 
     // Not waited for: making the monitor may take a round trip to NetworkManager. Reads
@@ -61,6 +65,10 @@ struct GioReachabilitySource::Watcher {
                              static_cast<Watcher*>(self)->changed();
                          }),
                          this);
+        {
+            std::lock_guard lock(mutex);
+            lastStatus = statusOf(monitor);
+        }
         g_main_loop_run(loop);
         g_signal_handlers_disconnect_by_data(monitor, this);
         g_object_unref(monitor);
@@ -69,11 +77,13 @@ struct GioReachabilitySource::Watcher {
 
     void changed() {
         Report report;
+        ReachabilityStatus status = statusOf(monitor);
         {
             std::lock_guard lock(mutex);
             report = onChange;
+            lastStatus = status;
         }
-        if (report) report(statusOf(monitor));
+        if (report) report(status);
     }
 };
 
@@ -92,6 +102,16 @@ void GioReachabilitySource::stop() {
 }
 
 void GioReachabilitySource::readStatus(Report done) {
+    std::optional<ReachabilityStatus> known;
+    {
+        std::lock_guard lock(m_watcher->mutex);
+        known = m_watcher->lastStatus;
+    }
+    if (known) {
+        done(*known);
+        return;
+    }
+    // Until the watcher has its monitor, the read waits for it there.
     invokeOn(m_watcher->context, [watcher = m_watcher.get(), done = std::move(done)]() { done(statusOf(watcher->monitor)); });
 }
 

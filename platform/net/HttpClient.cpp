@@ -1,9 +1,18 @@
 #include "platform/net/HttpClient.h"
 
+#include <future>
+#include <mutex>
+
 #include "platform/net/CurlTransport.h"
 #include "platform/net/RequestCheck.h"
 
 namespace platform {
+namespace {
+
+std::mutex g_trustMutex;
+std::optional<std::filesystem::path> g_additionalAuthorities;
+
+} // namespace
 
 std::shared_ptr<HttpTask> HttpClient::send(const UrlRequest& request, HttpCompletion completion) const {
     auto task = std::make_shared<HttpTask>(std::move(completion));
@@ -14,6 +23,26 @@ std::shared_ptr<HttpTask> HttpClient::send(const UrlRequest& request, HttpComple
     CurlTransport& transport = CurlTransport::shared();
     transport.add(std::make_unique<CurlTransfer>(request, m_limits, task));
     return task;
+}
+
+HttpResult HttpClient::sendSynchronously(const UrlRequest& request) const {
+    if (auto problem = problemSendingRequest(request)) return std::move(*problem);
+    auto outcome = std::make_shared<std::promise<HttpResult>>();
+    std::future<HttpResult> arrival = outcome->get_future();
+    auto task = std::make_shared<HttpTask>([outcome](HttpResult result) { outcome->set_value(std::move(result)); },
+                                           HttpDelivery::Immediately);
+    CurlTransport::shared().add(std::make_unique<CurlTransfer>(request, m_limits, task));
+    return arrival.get();
+}
+
+void HttpClient::setAdditionalCertificateAuthorities(std::optional<std::filesystem::path> pemFile) {
+    std::lock_guard lock(g_trustMutex);
+    g_additionalAuthorities = std::move(pemFile);
+}
+
+std::optional<std::filesystem::path> HttpClient::additionalCertificateAuthorities() {
+    std::lock_guard lock(g_trustMutex);
+    return g_additionalAuthorities;
 }
 
 } // namespace platform

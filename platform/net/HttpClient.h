@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/foundation/UrlRequest.h"
 #include "platform/net/HttpTask.h"
@@ -36,6 +38,17 @@ public:
     // Any thread. A request without URL, or whose URL is not http(s) with a host, or whose
     // method or header fields cannot be written on the wire, fails with badUrl (-1000).
     std::shared_ptr<HttpTask> send(const UrlRequest& request, HttpCompletion completion) const;
+
+    // Any thread but the transfer thread. The same request, waited for on the calling
+    // thread: the main run loop does not turn meanwhile, and is not needed to. For
+    // background work, and for the few waits the system makes on the main thread.
+    HttpResult sendSynchronously(const UrlRequest& request) const;
+
+    // Certificate authorities (a PEM file) that HTTPS servers may chain to besides the
+    // system's, for every client of the process; nullopt: the system's alone. Verification
+    // of the peer and its name always stays on.
+    static void setAdditionalCertificateAuthorities(std::optional<std::filesystem::path> pemFile);
+    static std::optional<std::filesystem::path> additionalCertificateAuthorities();
 
 private:
     HttpLimits m_limits;

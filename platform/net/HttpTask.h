@@ -15,12 +15,17 @@ namespace platform {
 using HttpResult = std::variant<HttpResponse, Error>;
 using HttpCompletion = std::function<void(HttpResult)>;
 
+// Where a task's completion runs: posted to the main run loop (every asynchronous
+// request), or at once on the thread that settles the task (a blocking fetch, whose
+// caller waits on its own thread and must not need the main run loop to turn).
+enum class HttpDelivery { MainRunLoop, Immediately };
+
 // One request in flight. Its completion runs exactly once, on the main run loop: with the
 // outcome, or with a cancelled error (-999) when cancel() comes first. Dropping the task
 // does not stop the request.
 class HttpTask : public std::enable_shared_from_this<HttpTask> {
 public:
-    explicit HttpTask(HttpCompletion completion);
+    explicit HttpTask(HttpCompletion completion, HttpDelivery delivery = HttpDelivery::MainRunLoop);
     HttpTask(const HttpTask&) = delete;
     HttpTask& operator=(const HttpTask&) = delete;
 
@@ -40,6 +45,7 @@ private:
     // Ends the task's hold on the run loop, once its last post is made.
     void endBackgroundWork();
 
+    HttpDelivery m_delivery;
     std::atomic<bool> m_settled{false};
     std::mutex m_mutex;
     HttpCompletion m_completion;

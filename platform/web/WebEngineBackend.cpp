@@ -1,6 +1,6 @@
 #include "platform/web/WebEngineBackend.h"
 
-#include "platform/web/SimulatedWebContext.h"
+#include "platform/web/testing/SimulatedWebContext.h"
 
 namespace platform {
 
@@ -30,8 +30,11 @@ void WebEngineBackend::reset() {
 
 std::shared_ptr<WebEngineContext> WebEngineBackend::makeContext() {
     const ContextFactory& factory = installation().factory;
-    if (factory) return factory();
-    return std::make_shared<SimulatedWebContext>(std::make_shared<SimulatedSite>());
+    if (!factory) {
+        throw std::logic_error("No web backend is installed: install one with WebEngineBackend::install at start "
+                               "(on the desktop, WebKitEngineContext::install).");
+    }
+    return factory();
 }
 
 std::uint64_t WebEngineBackend::installationCount() {

@@ -9,15 +9,15 @@
 namespace platform {
 
 // The backend that web views are made on, chosen once at start: the desktop installs
-// WebKitGTK, tests install a simulated site. Without an installation the simulated
-// engine with an empty site serves (every address then fails as an unknown host).
+// WebKitGTK, tests install a simulated site. Making a web view with none installed
+// throws std::logic_error saying so, rather than quietly showing nothing.
 class WebEngineBackend {
 public:
     using ContextFactory = std::function<std::shared_ptr<WebEngineContext>()>;
 
     // Replaces the backend; the shared context is made afresh from it at its next use.
     static void install(ContextFactory factory);
-    // Back to the default (the simulated engine with an empty site).
+    // Back to none installed.
     static void reset();
 
     // A new context: a process pool of its own.

@@ -9,9 +9,10 @@
 #include "core/Settings.h"
 #include "core/categories/MutableURLRequestHTTPMethod.h"
 #include "platform/foundation/Keychain.h"
+#include "platform/foundation/testing/InMemoryKeychain.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/ControlledReachabilitySource.h"
+#include "platform/net/testing/ControlledReachabilitySource.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
 

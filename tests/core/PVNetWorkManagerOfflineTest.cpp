@@ -8,7 +8,7 @@
 #include "platform/components/PullToRefreshHeader.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/ControlledReachabilitySource.h"
+#include "platform/net/testing/ControlledReachabilitySource.h"
 #include "platform/ui/views/Label.h"
 #include "tests/platform/web/SimulatedSiteTest.h"
 #include "tests/support/TestEnvironment.h"

@@ -8,11 +8,16 @@
 
 #include "core/Settings.h"
 #include "platform/foundation/Keychain.h"
+#include "platform/foundation/testing/InMemoryKeychain.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/components/MessageComposeViewController.h"
 #include "platform/components/PushClient.h"
-#include "platform/net/ControlledReachabilitySource.h"
+#include "platform/components/WeChatBridge.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/testing/ControlledReachabilitySource.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/ui/views/AlertView.h"
 #include "platform/ui/controllers/Application.h"
@@ -45,6 +50,10 @@ class FreshState : public ::testing::EmptyTestEventListener {
         platform::Application::shared().reset();
         platform::Screen::main().reset();
         platform::PushClient::install(std::make_shared<platform::LocalPushClient>());
+        platform::Pasteboard::installGeneral(nullptr);
+        platform::WeChatBridge::reset();
+        platform::MessageComposeViewController::unregister();
+        platform::HttpClient::setAdditionalCertificateAuthorities(std::nullopt);
         auto& reachability = platform::ReachabilityMonitor::shared();
         reachability.setStatusHandler({});
         g_reachability = std::make_shared<platform::ControlledReachabilitySource>();

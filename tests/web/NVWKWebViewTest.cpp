@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/web/SimulatedWebEngine.h"
+#include "platform/web/testing/SimulatedWebEngine.h"
 #include "platform/web/WebErrors.h"
 #include "tests/platform/web/SimulatedSiteTest.h"
 #include "web/NVWKWebView.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/web/SimulatedWebEngine.h"
+#include "platform/web/testing/SimulatedWebEngine.h"
 #include "platform/web/WebErrors.h"
 #include "tests/platform/web/SimulatedSiteTest.h"
 #include "web/NVWebView.h"

@@ -9,7 +9,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/drawing/Image.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/controllers/StoryboardRegistry.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/TabBarItem.h"
@@ -42,6 +46,29 @@ std::optional<Storyboard::TabBarItemDescription> readTabBarItem(const Value& val
     return item;
 }
 
+std::optional<Storyboard::ButtonDescription> readButton(const Value& value) {
+    Storyboard::ButtonDescription button;
+    if (!value.isDictionary() || !readText(value, "outlet", button.outlet) || !readText(value, "action", button.action)) {
+        return std::nullopt;
+    }
+    return button;
+}
+
+std::optional<Storyboard::NavigationBarDescription> readNavigationBar(const Value& value) {
+    Storyboard::NavigationBarDescription bar;
+    if (!value.isDictionary() || !readText(value, "outlet", bar.outlet)) return std::nullopt;
+    if (const Value* item = value.find("item")) {
+        if (!item->isDictionary() || !readText(*item, "outlet", bar.itemOutlet) || !readText(*item, "title", bar.title)) {
+            return std::nullopt;
+        }
+        if (const Value* button = item->find("leftButton")) {
+            bar.leftButton = readButton(*button);
+            if (!bar.leftButton) return std::nullopt;
+        }
+    }
+    return bar;
+}
+
 std::optional<Storyboard::Scene> readScene(const Value& value) {
     if (!value.isDictionary()) return std::nullopt;
     Storyboard::Scene scene;
@@ -64,6 +91,10 @@ std::optional<Storyboard::Scene> readScene(const Value& value) {
     if (const Value* item = value.find("tabBarItem")) {
         scene.tabBarItem = readTabBarItem(*item);
         if (!scene.tabBarItem) return std::nullopt;
+    }
+    if (const Value* bar = value.find("navigationBar")) {
+        scene.navigationBar = readNavigationBar(*bar);
+        if (!scene.navigationBar) return std::nullopt;
     }
     if (className) {
         scene.className = *className;
@@ -191,6 +222,7 @@ std::shared_ptr<ViewController> Storyboard::make(const Scene& scene) const {
         return nullptr;
     }
     controller->m_storyboard = shared_from_this();
+    controller->m_sceneIdentifier = scene.identifier;
     if (scene.title) controller->setTitle(scene.title);
     if (scene.tabBarItem) {
         TabBarItem& item = controller->tabBarItem();
@@ -221,6 +253,42 @@ std::shared_ptr<ViewController> Storyboard::make(const Scene& scene) const {
         tabs->setViewControllers(std::move(children));
     }
     return controller;
+}
+
+void Storyboard::loadSceneElements(ViewController& controller, const std::string& identifier) const {
+    const Scene* found = scene(identifier);
+    if (!found || !found->navigationBar) return;
+    const NavigationBarDescription& description = *found->navigationBar;
+    auto connect = [&](const std::optional<std::string>& outlet, const ViewController::OutletObject& object) {
+        if (outlet && !controller.connectOutlet(*outlet, object)) {
+            reportProblem(found->className + " has no outlet " + *outlet);
+        }
+    };
+
+    const View& view = *controller.view();
+    auto bar = std::make_shared<NavigationBar>(
+        Rect{{0, statusBarHeight}, {view.bounds().size.width, NavigationBar::height}});
+    bar->setAutoresizingMask(Autoresizing::FlexibleWidth);
+    auto item = std::make_shared<NavigationItem>(description.title);
+    if (description.leftButton) {
+        auto button = std::make_shared<Button>(Rect{{0, 0}, {leftButtonSide, leftButtonSide}});
+        if (const auto& action = description.leftButton->action) {
+            // The view owns the button: the action must not own the controller.
+            button->addAction(ControlEvent::TouchUpInside,
+                              [weak = controller.weak_from_this(), action = *action, className = found->className] {
+                                  auto target = weak.lock();
+                                  if (target && !target->performAction(action)) {
+                                      reportProblem(className + " has no action " + action);
+                                  }
+                              });
+        }
+        item->setLeftBarButtonItem(std::make_shared<BarButtonItem>(button));
+        connect(description.leftButton->outlet, std::shared_ptr<View>(button));
+    }
+    bar->pushNavigationItem(item);
+    controller.view()->addSubview(bar);
+    connect(description.itemOutlet, item);
+    connect(description.outlet, std::shared_ptr<View>(bar));
 }
 
 } // namespace platform

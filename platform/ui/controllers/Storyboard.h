@@ -27,6 +27,18 @@ namespace platform {
 // a "rootViewController", else a plain ViewController. Containers are made with their
 // children, afresh at every instantiation. "tabBarItem" (title, image and selected image
 // by bundle name, tag) and "title" are set before the controller's view loads.
+//
+// A presented screen brings its own bar: "navigationBar" puts a navigation bar at the top
+// of the scene's view (below the status bar, full width), with one navigation item and,
+// on the item's left, a button:
+//
+//   "navigationBar": { "outlet": "bar", "item": { "outlet": "item", "title": "Login",
+//                      "leftButton": { "outlet": "back", "action": "back:" } } }
+//
+// They are made when the view loads, after loadView() and before viewDidLoad(), and handed
+// to the controller by outlet name (ViewController::connectOutlet); the view owns them.
+// A tap on the button asks the controller to perform the action by name, while it lives.
+// Every outlet and action is optional; a name the controller does not know is logged.
 class Storyboard : public std::enable_shared_from_this<Storyboard> {
 public:
     struct TabBarItemDescription {
@@ -35,6 +47,16 @@ public:
         std::optional<std::string> selectedImage;
         long tag = 0;
     };
+    struct ButtonDescription {
+        std::optional<std::string> outlet;
+        std::optional<std::string> action;
+    };
+    struct NavigationBarDescription {
+        std::optional<std::string> outlet;
+        std::optional<std::string> itemOutlet;
+        std::optional<std::string> title;
+        std::optional<ButtonDescription> leftButton;
+    };
     struct Scene {
         std::string identifier;
         std::string className;
@@ -42,6 +64,7 @@ public:
         std::optional<std::string> rootViewController;
         std::optional<std::vector<std::string>> viewControllers; // present: a tab container
         std::optional<TabBarItemDescription> tabBarItem;
+        std::optional<NavigationBarDescription> navigationBar;
     };
 
     // The bundle's "<name>.storyboard.json"; null when missing or malformed (logged).
@@ -64,6 +87,12 @@ public:
     }
 
     explicit Storyboard(std::map<std::string, Scene> scenes, std::optional<std::string> initialScene);
+
+    // The scene's own elements, into the controller's freshly made view (the controller
+    // calls this while its view loads).
+    void loadSceneElements(ViewController& controller, const std::string& identifier) const;
+
+    static constexpr double leftButtonSide = 44;
 
 private:
     std::shared_ptr<ViewController> make(const Scene& scene) const;

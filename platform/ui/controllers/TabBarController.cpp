@@ -61,7 +61,8 @@ void TabBarController::tapTab(std::size_t index) {
     if (index >= m_controllers.size()) return;
     auto keepAlive = weak_from_this().lock();
     auto tapped = m_controllers[index];
-    if (m_delegate && !m_delegate->shouldSelectViewController(*this, *tapped)) return;
+    auto delegate = m_delegate.lock();
+    if (delegate && !delegate->shouldSelectViewController(*this, *tapped)) return;
     if (index == m_selectedIndex) {
         if (auto* navigation = dynamic_cast<NavigationController*>(tapped.get())) {
             navigation->popToRootViewControllerAnimated(true);
@@ -69,7 +70,7 @@ void TabBarController::tapTab(std::size_t index) {
     } else {
         setSelectedIndex(index);
     }
-    if (m_delegate) m_delegate->didSelectViewController(*this, *tapped);
+    if (delegate) delegate->didSelectViewController(*this, *tapped);
 }
 
 void TabBarController::updateTabBarVisibility() {

@@ -35,9 +35,10 @@ public:
     void tapTab(std::size_t index);
 
     TabBar& tabBar() const { return *m_tabBar; }
-    // Not owned: the delegate outlives the controller or is the controller itself.
-    TabBarControllerDelegate* delegate() const { return m_delegate; }
-    void setDelegate(TabBarControllerDelegate* delegate) { m_delegate = delegate; }
+    // Held weakly, as every delegate (the controller itself may be its delegate:
+    // setDelegate(sharedAs<TabBarControllerDelegate>(*this))).
+    std::shared_ptr<TabBarControllerDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<TabBarControllerDelegate> delegate) { m_delegate = std::move(delegate); }
 
     // Shows or hides the bar as the selected child wants (its stack changed).
     void updateTabBarVisibility();
@@ -52,7 +53,7 @@ private:
     std::vector<std::shared_ptr<ViewController>> m_controllers;
     std::size_t m_selectedIndex = 0;
     std::shared_ptr<TabBar> m_tabBar;
-    TabBarControllerDelegate* m_delegate = nullptr;
+    std::weak_ptr<TabBarControllerDelegate> m_delegate;
 };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace platform {
@@ -111,6 +112,13 @@ protected:
     // The teardown step: runs when the last owner lets go, before destruction, with the
     // subclass intact. weak_from_this() is already expired here.
     virtual void willDeallocate() {}
+    // Storyboard connections: an element of the controller's scene handed over by outlet
+    // name while the view loads (before viewDidLoad), and an action of the scene (a
+    // button's tap) performed by name. Both answer false for a name the class does not
+    // know, which the storyboard logs.
+    using OutletObject = std::variant<std::shared_ptr<View>, std::shared_ptr<NavigationItem>>;
+    virtual bool connectOutlet(const std::string& /*name*/, const OutletObject& /*object*/) { return false; }
+    virtual bool performAction(const std::string& /*name*/) { return false; }
     // The children that appear and disappear with this controller: by default those
     // whose views are loaded and inside this controller's view.
     virtual std::vector<ViewController*> childrenForAppearance() const;
@@ -139,6 +147,7 @@ private:
     ViewController* m_presenting = nullptr;
     std::shared_ptr<ViewController> m_presented;
     std::shared_ptr<const Storyboard> m_storyboard;
+    std::string m_sceneIdentifier;
 
     AppearanceState m_appearance = AppearanceState::Disappeared;
     bool m_appearanceAnimated = false;

@@ -21,7 +21,7 @@ Observation ScrollView::addObserver(std::weak_ptr<ScrollViewDelegate> observer) 
 
 template <typename Call>
 void ScrollView::notify(const Call& call) {
-    if (m_delegate) call(*m_delegate);
+    if (auto delegate = m_delegate.lock()) call(*delegate);
     m_observers.forEach([&](const std::weak_ptr<ScrollViewDelegate>& entry) {
         if (auto observer = entry.lock()) call(*observer);
     });

@@ -47,9 +47,9 @@ public:
     bool scrollsToTop() const { return m_scrollsToTop; }
     void setScrollsToTop(bool scrolls) { m_scrollsToTop = scrolls; }
 
-    // Not owned: the delegate must outlive its use, or be cleared.
-    ScrollViewDelegate* delegate() const { return m_delegate; }
-    void setDelegate(ScrollViewDelegate* delegate) { m_delegate = delegate; }
+    // Held weakly, as every delegate (see docs/architecture.md).
+    std::shared_ptr<ScrollViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { m_delegate = std::move(delegate); }
     // Others that follow the scrolling besides the delegate (a pull-to-refresh header on
     // the scroll view): each gets the delegate's calls, after the delegate, while its
     // Observation lasts. Not owned: one that is gone is skipped.
@@ -75,6 +75,11 @@ public:
     void dragBy(Point fingerTranslation);
     void endDragging(Point velocity);
 
+    // Whether a drag along the axis moves the content: it is larger than the view, or
+    // the axis always bounces.
+    bool scrollsHorizontally() const;
+    bool scrollsVertically() const;
+
     // Paging: the page the offset shows (by the bounds' width and height), rounded.
     int currentHorizontalPage() const;
 
@@ -84,8 +89,6 @@ protected:
 private:
     Point restingOffset(Point offset, Point velocity) const;
     Point clamped(Point offset) const;
-    bool scrollsHorizontally() const;
-    bool scrollsVertically() const;
     // Tells the delegate, then each observer still alive.
     template <typename Call>
     void notify(const Call& call);
@@ -102,7 +105,7 @@ private:
     bool m_alwaysBounceVertical = false;
     bool m_dragging = false;
     bool m_decelerating = false;
-    ScrollViewDelegate* m_delegate = nullptr;
+    std::weak_ptr<ScrollViewDelegate> m_delegate;
     ObserverList<std::weak_ptr<ScrollViewDelegate>> m_observers;
 };
 

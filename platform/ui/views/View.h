@@ -94,6 +94,8 @@ public:
     // The view's own tint, else its superview's, else the system blue.
     Color tintColor() const;
     void setTintColor(std::optional<Color> color);
+    // The tint set on this view itself, if any.
+    const std::optional<Color>& ownTintColor() const { return m_tintColor; }
     Layer& layer() const { return *m_layer; }
 
     long tag() const { return m_tag; }

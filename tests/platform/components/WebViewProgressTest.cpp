@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/components/WebViewProgress.h"
-#include "platform/web/SimulatedWebEngine.h"
+#include "platform/web/testing/SimulatedWebEngine.h"
 #include "platform/web/UIWebView.h"
 #include "platform/web/WebErrors.h"
 #include "tests/platform/web/SimulatedSiteTest.h"

@@ -231,7 +231,8 @@ TEST_F(WebKitEngineTest, RefusedEmbeddedFrameIsNotRequested) {
     loadAndWait(url("/framed"));
     EXPECT_EQ(decidedAddresses(), (std::vector<std::string>{url("/framed"), url("/embed")}));
     EXPECT_TRUE(received("/embed").empty());
-    EXPECT_EQ(engine->title(), "Framed");
+    // WebKitGTK may tell the title after the load's end when it is busy.
+    EXPECT_TRUE(runUntil([&] { return engine->title() == "Framed"; }, 5)) << engine->title();
 }
 
 TEST_F(WebKitEngineTest, NewWindowActionsAreDecidedWithoutTargetFrameThenHandedOver) {
@@ -347,6 +348,75 @@ TEST_F(WebKitEngineTest, EngineLetGoInsideItsOwnDecisionGoesQuietly) {
     engine->setClient(&client);
     loadAndWait(url("/"));
     EXPECT_EQ(client.count("finish"), 1) << "nothing came of the engine that went";
+}
+
+// The engines of one context share a web process: when it ends, every page goes with it
+// and comes back once its view is visible; a page ended for being stuck does not.
+class SharedWebProcessTest : public WebKitEngineTest {
+protected:
+    void SetUp() override {
+        WebKitEngineTest::SetUp();
+        other = WebEngineBackend::sharedContext()->makeEngine();
+        otherClient.engine = other.get();
+        other->setClient(&otherClient);
+    }
+    void TearDown() override {
+        other->setClient(nullptr);
+        other.reset();
+        WebKitEngineTest::TearDown();
+    }
+    static void show(WebEngine& each) {
+        WebViewPlacement placement;
+        placement.frameInWindow = {0, 0, 375, 667};
+        placement.visible = true;
+        each.setPlacement(placement);
+    }
+    void loadBoth() {
+        loadAndWait(url("/"));
+        other->load(UrlRequest::withString(url("/article")));
+        ASSERT_TRUE(runUntil([&] { return otherClient.count("finish") == 1; }));
+    }
+
+    std::shared_ptr<WebEngine> other;
+    RecordingClient otherClient;
+};
+
+TEST_F(SharedWebProcessTest, PagesOfAnEndedProcessComeBackWhenTheirViewIsVisible) {
+    loadBoth();
+    show(*other);
+    webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(WebKitEngine::of(*engine)->widget()));
+    ASSERT_TRUE(runUntil([&] { return otherClient.count("finish") == 2; })) << "the other page went too, and came back";
+    EXPECT_EQ(other->url()->absoluteString(), url("/article"));
+    EXPECT_EQ(client.count("finish"), 1) << "a view not shown waits";
+    show(*engine);
+    ASSERT_TRUE(runUntil([&] { return client.count("finish") == 2; }));
+    EXPECT_EQ(evaluate("document.title").value, Value("Home"));
+}
+
+TEST_F(SharedWebProcessTest, PageEndedForAScriptThatNeverEndsIsNotLoadedAgainByItself) {
+    loadBoth();
+    show(*engine);
+    show(*other);
+    WebKitEngine::of(*engine)->setScriptAnswerBound(0.2);
+    ScriptResult result = evaluate("for (;;) {}");
+    ASSERT_TRUE(result.error);
+    ASSERT_TRUE(runUntil([&] { return otherClient.count("finish") == 2; }));
+    EXPECT_EQ(client.count("finish"), 1);
+}
+
+TEST_F(SharedWebProcessTest, ViewGoingWithAStuckScriptFreesTheSharedProcessForTheOthers) {
+    loadBoth();
+    show(*other);
+    WebKitEngine::of(*engine)->setScriptAnswerBound(0.3);
+    engine->evaluateScript("for (;;) {}", [](ScriptResult) {});
+    engine->setClient(nullptr);
+    engine.reset();
+    ASSERT_TRUE(runUntil([&] { return otherClient.count("finish") == 2; })) << "the stuck process was ended";
+    std::optional<ScriptResult> answer;
+    other->evaluateScript("document.title", [&](ScriptResult result) { answer = std::move(result); });
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->value, Value("Article"));
+    engine = WebEngineBackend::sharedContext()->makeEngine();
 }
 
 } // namespace

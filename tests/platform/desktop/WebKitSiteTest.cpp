@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "platform/desktop/WebKitEngineContext.h"
-#include "platform/web/WebEngineBackend.h"
+#include "platform/web/testing/SimulatedWebContext.h"
 #include "web/PVShareCookiesManager.h"
 
 namespace parvela::test {
@@ -48,6 +48,16 @@ WebKitSiteTest::WebKitSiteTest()
               response.set_header("Set-Cookie", "remember_token=abc; Path=/; Max-Age=86400");
               response.set_content("<html><head><title>Signed in</title></head></html>", "text/html");
           });
+          // A tall page of one colour that shows where it was last clicked in its title.
+          server.Get(R"(/colour/([0-9a-f]{6}))", [](const httplib::Request& request, httplib::Response& response) {
+              std::string colour = request.matches[1];
+              response.set_content(
+                  "<html><head><title>Colour</title><style>html,body{margin:0;background:#" + colour +
+                      "}</style></head><body style='height:3000px'><script>"
+                      "addEventListener('click', e => { document.title = 'clicked ' + e.clientX + ',' + e.clientY; });"
+                      "</script></body></html>",
+                  "text/html");
+          });
           server.Get("/moved", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/article"); });
           server.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
               std::unique_lock lock(m_heldMutex);
@@ -64,10 +74,10 @@ void WebKitSiteTest::SetUp() {
 void WebKitSiteTest::TearDown() {
     // The server's threads must not wait for ever when it stops.
     releaseHeldPage();
-    platform::WebEngineBackend::reset();
-    // The process-wide shared configuration lets go of this test's context too, so that
-    // the test's WebKit processes end, and stop writing into the test's folder, before
-    // the folder is removed.
+    // The process-wide shared configuration lets go of this test's context too (for one of
+    // an empty simulated site, which starts no process), so that the test's WebKit
+    // processes end, and stop writing into the test's folder, before the folder is removed.
+    platform::SimulatedWebContext::installBackend(std::make_shared<platform::SimulatedSite>());
     PVShareCookiesManager::shareCookies()->wkProcessPoll()->context();
     EXPECT_TRUE(runUntil([] { return childProcesses().empty(); }, 10)) << "WebKit processes still running";
     DesktopTest::TearDown();

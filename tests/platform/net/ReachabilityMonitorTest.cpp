@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/ControlledReachabilitySource.h"
+#include "platform/net/testing/ControlledReachabilitySource.h"
 #include "platform/net/GioReachabilitySource.h"
 
 namespace platform {

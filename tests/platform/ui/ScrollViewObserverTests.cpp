@@ -20,10 +20,10 @@ struct Recorder : ScrollViewDelegate {
 TEST(ScrollViewObservers, HearTheDelegatesCallsAfterItUntilTheirObservationEndsOrTheyAreGone) {
     std::vector<std::string> calls;
     auto scrollView = std::make_shared<ScrollView>(Rect{0, 0, 100, 100});
-    Recorder delegate(calls, "delegate");
+    auto delegate = std::make_shared<Recorder>(calls, "delegate");
     auto first = std::make_shared<Recorder>(calls, "first");
     auto second = std::make_shared<Recorder>(calls, "second");
-    scrollView->setDelegate(&delegate);
+    scrollView->setDelegate(delegate);
     Observation firstObservation = scrollView->addObserver(first);
     Observation secondObservation = scrollView->addObserver(second);
 
@@ -36,6 +36,11 @@ TEST(ScrollViewObservers, HearTheDelegatesCallsAfterItUntilTheirObservationEndsO
     second.reset(); // not kept alive by the scroll view
     scrollView->drag({0, 10});
     EXPECT_EQ(calls, (std::vector<std::string>{"delegate begin", "delegate end"}));
+
+    calls.clear();
+    delegate.reset(); // held weakly, as the observers
+    scrollView->drag({0, 10});
+    EXPECT_TRUE(calls.empty());
 }
 
 } // namespace

@@ -34,10 +34,10 @@ protected:
     ScrollViewTest() {
         pager->setContentSize({960, 200});
         pager->setPagingEnabled(true);
-        pager->setDelegate(&delegate);
+        pager->setDelegate(delegate);
     }
     RunLoop& loop = RunLoop::main();
-    RecordingDelegate delegate;
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::shared_ptr<ScrollView> pager = std::make_shared<ScrollView>(Rect{0, 0, 320, 200});
 };
 
@@ -48,7 +48,7 @@ TEST_F(ScrollViewTest, PagingFlingSettlesOnTheNextPageInThePlatformsOrder) {
     loop.runDue();
     EXPECT_EQ(pager->contentOffset(), Point(320, 0));
     EXPECT_FALSE(pager->isDecelerating());
-    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"willBeginDragging", "didScroll", "willEndDragging",
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willBeginDragging", "didScroll", "willEndDragging",
                                                         "didEndDragging(decelerate)", "willBeginDecelerating",
                                                         "didScroll", "didEndDecelerating"}));
 }
@@ -72,7 +72,7 @@ TEST_F(ScrollViewTest, PagingSnapsToTheNearestPageWithoutVelocityAndStopsAtTheEn
 
 TEST_F(ScrollViewTest, DragEndingOnAPageDoesNotDecelerate) {
     pager->drag({-320, 0});
-    EXPECT_EQ(delegate.calls.back(), "didEndDragging");
+    EXPECT_EQ(delegate->calls.back(), "didEndDragging");
     EXPECT_FALSE(pager->isDecelerating());
     EXPECT_EQ(pager->contentOffset(), Point(320, 0));
 }
@@ -100,8 +100,8 @@ TEST_F(ScrollViewTest, SpringBackHonoursAnInsetSetOnRelease) {
     // A pull-to-refresh header keeps itself in view by setting the inset on release.
     auto page = std::make_shared<ScrollView>(Rect{0, 0, 320, 400});
     page->setContentSize({320, 2000});
-    page->setDelegate(&delegate);
-    delegate.onEndDragging = [](ScrollView& view) {
+    page->setDelegate(delegate);
+    delegate->onEndDragging = [](ScrollView& view) {
         if (view.contentOffset().y < -54) view.setContentInset({54, 0, 0, 0});
     };
     page->drag({0, 80});
@@ -117,7 +117,7 @@ TEST_F(ScrollViewTest, TouchDuringDecelerationStopsIt) {
     EXPECT_FALSE(pager->isDecelerating());
     loop.advance(1);
     EXPECT_EQ(pager->contentOffset().x, reached);
-    EXPECT_EQ(std::count(delegate.calls.begin(), delegate.calls.end(), "didEndDecelerating"), 0);
+    EXPECT_EQ(std::count(delegate->calls.begin(), delegate->calls.end(), "didEndDecelerating"), 0);
 }
 
 TEST_F(ScrollViewTest, ScrollingDisabledIgnoresGestures) {
@@ -125,7 +125,7 @@ TEST_F(ScrollViewTest, ScrollingDisabledIgnoresGestures) {
     pager->fling({800, 0});
     loop.advance(1);
     EXPECT_EQ(pager->contentOffset(), Point(0, 0));
-    EXPECT_TRUE(delegate.calls.empty());
+    EXPECT_TRUE(delegate->calls.empty());
 }
 
 TEST_F(ScrollViewTest, DelegateMayPinAnAxisFromDidScroll) {
@@ -133,8 +133,9 @@ TEST_F(ScrollViewTest, DelegateMayPinAnAxisFromDidScroll) {
         void scrollViewDidScroll(ScrollView& view) override {
             if (view.contentOffset().x != 0) view.setContentOffset({0, view.contentOffset().y});
         }
-    } pinning;
-    pager->setDelegate(&pinning);
+    };
+    auto pinning = std::make_shared<Pinning>();
+    pager->setDelegate(pinning);
     pager->setContentOffset({30, 0});
     EXPECT_EQ(pager->contentOffset(), Point(0, 0));
 }
@@ -143,8 +144,9 @@ TEST_F(ScrollViewTest, AnimatedOffsetEndsWithItsCallback) {
     struct Ended : ScrollViewDelegate {
         int ended = 0;
         void scrollViewDidEndScrollingAnimation(ScrollView&) override { ++ended; }
-    } ended;
-    pager->setDelegate(&ended);
+    };
+    auto ended = std::make_shared<Ended>();
+    pager->setDelegate(ended);
     pager->setContentOffset({640, 0}, true);
     loop.advance(0.15);
     EXPECT_GT(pager->contentOffset().x, 0);
@@ -152,7 +154,7 @@ TEST_F(ScrollViewTest, AnimatedOffsetEndsWithItsCallback) {
     loop.advance(0.15);
     loop.runDue();
     EXPECT_EQ(pager->contentOffset().x, 640);
-    EXPECT_EQ(ended.ended, 1);
+    EXPECT_EQ(ended->ended, 1);
 }
 
 } // namespace

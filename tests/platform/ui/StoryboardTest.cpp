@@ -8,7 +8,11 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/drawing/Image.h"
 #include "platform/ui/drawing/ImageContext.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controllers/StoryboardRegistry.h"
 #include "platform/ui/controllers/TabBar.h"
@@ -25,7 +29,7 @@ class FixtureTabs : public TabBarController {};
 const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
 
 void writePng(const std::filesystem::path& path, Size size, double scale) {
-    ImageContext context(size, false, scale);
+    ImageContext context(size, Opacity::Transparent, scale);
     context.fillRect({{0, 0}, size}, Color::red());
     auto png = context.image()->pngData();
     ASSERT_TRUE(png);
@@ -122,6 +126,77 @@ TEST_F(StoryboardTest, AContainerSceneOfAnotherClassGivesNoController) {
     EXPECT_TRUE(log.contains("NavigationController is no tab bar controller"));
 }
 
+// A screen with its own bar, as a presented screen's scene gives it.
+class BarScreen : public ViewController {
+public:
+    std::weak_ptr<NavigationBar> bar;
+    std::weak_ptr<NavigationItem> item;
+    std::weak_ptr<Button> back;
+    int backTaps = 0;
+    bool connectedBeforeViewDidLoad = false;
+
+protected:
+    bool connectOutlet(const std::string& name, const OutletObject& object) override {
+        if (name == "bar") bar = std::dynamic_pointer_cast<NavigationBar>(std::get<std::shared_ptr<View>>(object));
+        else if (name == "item") item = std::get<std::shared_ptr<NavigationItem>>(object);
+        else if (name == "back") back = std::dynamic_pointer_cast<Button>(std::get<std::shared_ptr<View>>(object));
+        else return false;
+        return true;
+    }
+    bool performAction(const std::string& name) override {
+        if (name != "back:") return false;
+        ++backTaps;
+        return true;
+    }
+    void viewDidLoad() override { connectedBeforeViewDidLoad = !bar.expired() && !item.expired() && !back.expired(); }
+};
+
+TEST(StoryboardSceneElements, ABarWithItemAndButtonIsMadeWithTheViewAndConnected) {
+    StoryboardRegistry::shared().registerClass<BarScreen>("BarScreen");
+    auto storyboard = Storyboard::fromJson(R"({"scenes": [{"identifier": "login", "class": "BarScreen",
+        "navigationBar": {"outlet": "bar", "item": {"outlet": "item", "title": "登录",
+                          "leftButton": {"outlet": "back", "action": "back:"}}}}]})");
+    ASSERT_TRUE(storyboard);
+    auto screen = storyboard->instantiate<BarScreen>("login");
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->bar.expired()) << "made with the view, not before";
+
+    screen->view();
+    EXPECT_TRUE(screen->connectedBeforeViewDidLoad);
+    auto bar = screen->bar.lock();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->superview(), screen->view().get());
+    EXPECT_EQ(bar->frame(), Rect({0, statusBarHeight}, {screen->view()->bounds().size.width, NavigationBar::height}));
+    EXPECT_EQ(bar->topItem(), screen->item.lock());
+    EXPECT_EQ(screen->item.lock()->title(), "登录");
+    ASSERT_TRUE(screen->item.lock()->leftBarButtonItem());
+    EXPECT_EQ(screen->item.lock()->leftBarButtonItem()->customView(), screen->back.lock());
+
+    screen->back.lock()->sendActions(ControlEvent::TouchUpInside);
+    EXPECT_EQ(screen->backTaps, 1);
+
+    // The elements belong to the view; the button's action does not keep the screen.
+    std::weak_ptr<BarScreen> gone = screen;
+    auto back = screen->back.lock();
+    screen.reset();
+    EXPECT_TRUE(gone.expired());
+    back->sendActions(ControlEvent::TouchUpInside);
+}
+
+TEST(StoryboardSceneElements, UnknownOutletsAndActionsAreLogged) {
+    StoryboardRegistry::shared().registerClass<BarScreen>("BarScreen");
+    auto storyboard = Storyboard::fromJson(R"({"scenes": [{"identifier": "a", "class": "BarScreen",
+        "navigationBar": {"outlet": "bars", "item": {"leftButton": {"outlet": "back", "action": "close:"}}}}]})");
+    ASSERT_TRUE(storyboard);
+    Log::Capture log;
+    auto screen = storyboard->instantiate<BarScreen>("a");
+    screen->view();
+    EXPECT_TRUE(log.contains("BarScreen has no outlet bars"));
+    screen->back.lock()->sendActions(ControlEvent::TouchUpInside);
+    EXPECT_TRUE(log.contains("BarScreen has no action close:"));
+    EXPECT_EQ(screen->backTaps, 0);
+}
+
 struct MalformedCase {
     const char* name;
     const char* json;
@@ -151,7 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"BothContainerKinds",
                       R"({"scenes": [{"identifier": "a", "rootViewController": "b", "viewControllers": []},
                                      {"identifier": "b"}]})"},
-        MalformedCase{"TagNotANumber", R"({"scenes": [{"identifier": "a", "tabBarItem": {"tag": "3"}}]})"}),
+        MalformedCase{"TagNotANumber", R"({"scenes": [{"identifier": "a", "tabBarItem": {"tag": "3"}}]})"},
+        MalformedCase{"BarNotADictionary", R"({"scenes": [{"identifier": "a", "navigationBar": []}]})"},
+        MalformedCase{"BarItemTitleNotText",
+                      R"({"scenes": [{"identifier": "a", "navigationBar": {"item": {"title": 1}}}]})"},
+        MalformedCase{"ButtonActionNotText", R"({"scenes": [{"identifier": "a",
+                          "navigationBar": {"item": {"leftButton": {"action": ["back:"]}}}}]})"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -49,11 +49,11 @@ protected:
         ControllerTest::SetUp();
         tabs = ViewController::make<TabBarController>();
         tabs->setViewControllers({recorder("T0"), recorder("T1"), recorder("T2"), recorder("T3")});
-        tabs->setDelegate(&delegate);
+        tabs->setDelegate(delegate);
         window = showInWindow(tabs);
     }
 
-    RecordingDelegate delegate{events};
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>(events);
     std::shared_ptr<TabBarController> tabs;
     std::shared_ptr<Window> window;
 };
@@ -103,7 +103,7 @@ class TabTapTest : public TabBarControllerTest, public ::testing::WithParamInter
 TEST_P(TabTapTest, ATapAsksTheDelegateSelectsAndTellsIt) {
     const TapCase& row = GetParam();
     tabs->setSelectedIndex(row.selectedBefore);
-    delegate.refused = row.refused;
+    delegate->refused = row.refused;
     takeEvents();
 
     tabs->tapTab(row.tapped);

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/web/SimulatedSite.h"
-#include "platform/web/SimulatedWebContext.h"
+#include "platform/web/testing/SimulatedSite.h"
+#include "platform/web/testing/SimulatedWebContext.h"
 #include "platform/web/WebEngineBackend.h"
 
 namespace parvela::test {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/web/SimulatedWebEngine.h"
+#include "platform/web/testing/SimulatedWebEngine.h"
 #include "platform/web/WebErrors.h"
 #include "tests/platform/web/SimulatedSiteTest.h"
 

@@ -3,7 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/ClassRegistry.h"
-#include "platform/web/SimulatedWebEngine.h"
+#include "platform/web/testing/SimulatedWebEngine.h"
 #include "platform/web/WKWebView.h"
 #include "tests/platform/web/SimulatedSiteTest.h"
 
@@ -166,16 +166,6 @@ TEST_F(WKWebViewTest, SendsTheRegisteredUserAgent) {
     registered->loadRequest(UrlRequest::withString("http://site.test/"));
     settle();
     EXPECT_EQ(site->receivedRequests().back().request.valueForHTTPHeaderField("User-Agent"), "Mozilla/5.0 Test Parvela/1.0");
-}
-
-TEST_F(WKWebViewTest, PlacementFollowsTheViewTree) {
-    auto parent = std::make_shared<View>(Rect{0, 0, 320, 568});
-    parent->addSubview(webView);
-    const WebViewPlacement& placement = webView->engine().placement();
-    EXPECT_EQ(placement.view, webView.get());
-    EXPECT_FALSE(placement.visible) << "not in a window";
-    webView->setFrame({0, 64, 320, 300});
-    EXPECT_EQ(webView->engine().placement().frameInWindow, (Rect{0, 64, 320, 300}));
 }
 
 TEST(ClassRegistry, BothEngineKindsExistUntilATestHidesOne) {

@@ -6,7 +6,7 @@
 
 #include "platform/foundation/UrlRequest.h"
 #include "platform/web/ScriptResult.h"
-#include "platform/web/SimulatedSite.h"
+#include "platform/web/testing/SimulatedSite.h"
 
 namespace platform {
 

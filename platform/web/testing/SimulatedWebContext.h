@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/foundation/Url.h"
-#include "platform/web/SimulatedSite.h"
+#include "platform/web/testing/SimulatedSite.h"
 #include "platform/web/WebEngineContext.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/web/SimulatedDocument.h"
+#include "platform/web/testing/SimulatedDocument.h"
 
 #include <regex>
 

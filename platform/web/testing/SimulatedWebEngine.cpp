@@ -1,9 +1,9 @@
-#include "platform/web/SimulatedWebEngine.h"
+#include "platform/web/testing/SimulatedWebEngine.h"
 
 #include <algorithm>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/web/SimulatedWebContext.h"
+#include "platform/web/testing/SimulatedWebContext.h"
 #include "platform/web/WebErrors.h"
 
 namespace platform {
@@ -44,6 +44,21 @@ void SimulatedWebEngine::later(double delay, std::optional<std::uint64_t> naviga
     } else {
         RunLoop::main().post(std::move(run));
     }
+}
+
+void SimulatedWebEngine::scrollPage(Point offset, Size contentSize) {
+    m_pageOffset = offset;
+    m_pageContentSize = contentSize;
+    later(0, std::nullopt, [this, offset, contentSize] {
+        notifyClient([&](WebEngineClient& client) { client.didChangePageScroll(offset, contentSize); });
+    });
+}
+
+void SimulatedWebEngine::scrollPageToImpl(Point offset) {
+    // The page cannot know the viewport here; it keeps within its content.
+    Point rest{std::clamp(offset.x, 0.0, std::max(0.0, m_pageContentSize.width)),
+               std::clamp(offset.y, 0.0, std::max(0.0, m_pageContentSize.height))};
+    scrollPage(rest, m_pageContentSize);
 }
 
 void SimulatedWebEngine::loadImpl(const UrlRequest& request) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/web/SimulatedDocument.h"
+#include "platform/web/testing/SimulatedDocument.h"
 #include "platform/web/WebEngine.h"
 
 namespace platform {
@@ -36,6 +36,13 @@ public:
     // and then handed to the client's createWindow().
     bool tapLink(const std::string& address);
 
+    // The page scrolls or changes size by itself (the user scrolled it, a script): it is
+    // reported to the client on the next turn.
+    void scrollPage(Point offset, Size contentSize);
+    // Where the page is scrolled to, and the size of its content.
+    Point pageOffset() const { return m_pageOffset; }
+    Size pageContentSize() const { return m_pageContentSize; }
+
     const SimulatedDocument& document() const { return m_document; }
     // The shown pages' requests from the oldest, and the position of the one shown.
     const std::vector<UrlRequest>& backForwardList() const { return m_history; }
@@ -54,6 +61,8 @@ protected:
     bool isLoadingImpl() const override { return m_navigation.has_value(); }
     void evaluateScriptImpl(const std::string& script, ScriptCompletion completion) override;
     ScriptResult evaluateScriptNowImpl(const std::string& script) override;
+    // Goes as far as the content goes, as a page does, and reports where it came to rest.
+    void scrollPageToImpl(Point offset) override;
 
 private:
     // A main-frame navigation in progress.
@@ -93,6 +102,8 @@ private:
     std::vector<UrlRequest> m_history;
     int m_historyIndex = -1;
     double m_progress = 0;
+    Point m_pageOffset;
+    Size m_pageContentSize;
 };
 
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/web/SimulatedSite.h"
+#include "platform/web/testing/SimulatedSite.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/net/ControlledReachabilitySource.h"
+#include "platform/net/testing/ControlledReachabilitySource.h"
 
 namespace platform {
 

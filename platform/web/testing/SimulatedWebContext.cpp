@@ -1,6 +1,6 @@
-#include "platform/web/SimulatedWebContext.h"
+#include "platform/web/testing/SimulatedWebContext.h"
 
-#include "platform/web/SimulatedWebEngine.h"
+#include "platform/web/testing/SimulatedWebEngine.h"
 #include "platform/web/WebEngineBackend.h"
 
 namespace platform {

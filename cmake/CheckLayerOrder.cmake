@@ -1,0 +1,56 @@
+# Fails when a file of one layer includes a file of a later layer.
+#   cmake -DROOT=<source dir> "-DLAYERS=a;b/c;d" -P CheckLayerOrder.cmake
+# LAYERS are folders under ROOT, lowest first. A file belongs to the longest listed folder
+# its path starts with (so a listed subfolder is a layer of its own, an unlisted one is
+# part of its parent); includes of files outside every listed folder are not judged.
+
+if(NOT ROOT OR NOT LAYERS)
+  message(FATAL_ERROR "usage: cmake -DROOT=dir -DLAYERS=first;second;... -P CheckLayerOrder.cmake")
+endif()
+
+# The index of the layer a path (relative to ROOT) belongs to, or -1.
+function(layer_of path out)
+  set(best -1)
+  set(best_length 0)
+  set(index 0)
+  foreach(layer IN LISTS LAYERS)
+    string(LENGTH "${layer}/" length)
+    string(SUBSTRING "${path}" 0 ${length} head)
+    if(head STREQUAL "${layer}/" AND length GREATER best_length)
+      set(best ${index})
+      set(best_length ${length})
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(${out} ${best} PARENT_SCOPE)
+endfunction()
+
+set(faults "")
+foreach(layer IN LISTS LAYERS)
+  if(NOT IS_DIRECTORY "${ROOT}/${layer}")
+    message(FATAL_ERROR "no folder ${layer} under ${ROOT}")
+  endif()
+  file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")
+  foreach(file IN LISTS files)
+    layer_of("${file}" own)
+    list(GET LAYERS ${own} own_name)
+    if(NOT own_name STREQUAL layer)
+      continue() # judged with the listed subfolder it lies in
+    endif()
+    file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
+      layer_of("${included}" other)
+      if(other GREATER own)
+        list(GET LAYERS ${other} other_name)
+        list(APPEND faults "${file} (${own_name}) includes ${included} (${other_name}, a later layer)")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  string(REPLACE ";" " -> " order "${LAYERS}")
+  message(FATAL_ERROR "layer order ${order} broken:\n  ${text}")
+endif()

@@ -1,0 +1,113 @@
+#include "social/PVWeChatOAuth.h"
+
+#include "core/Settings.h"
+#include "platform/components/WeChatBridge.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
+#include "web/NVWebViewProvider.h"
+
+namespace {
+
+// The body of a blocking GET as UTF-8 text, whatever the status; none when the address is
+// no URL, the fetch fails or the body is not UTF-8.
+std::optional<std::string> fetchText(const std::string& address) {
+    const platform::HttpResult result = platform::HttpClient().sendSynchronously(platform::UrlRequest::withString(address));
+    const auto* response = std::get_if<platform::HttpResponse>(&result);
+    if (!response) return std::nullopt;
+    std::string text(response->body().begin(), response->body().end());
+    if (!platform::PercentEncoding::isValidUtf8(text)) return std::nullopt;
+    return text;
+}
+
+// A reply parsed as JSON; nullopt for text that is not JSON. Parsed off the main thread,
+// so that a huge reply costs the main thread nothing.
+std::optional<platform::Value> parseJson(const std::string& text) { return platform::Value::fromJson(text); }
+
+// What a fetch step hands to the main thread: whether a reply came, and its JSON.
+struct FetchedReply {
+    bool arrived = false;
+    std::optional<platform::Value> json;
+};
+
+FetchedReply fetchJson(const std::string& address) {
+    const std::optional<std::string> text = fetchText(address);
+    if (!text) return {};
+    return {true, parseJson(*text)};
+}
+
+std::string textMember(const platform::Value& object, std::string_view key) {
+    const platform::Value* member = object.find(key);
+    return member && member->string() ? *member->string() : std::string();
+}
+
+std::string https(const std::string& pathAndQuery) { return "https://" + PVWeChatAPIHost() + pathAndQuery; }
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+} // namespace
+
+void PVWeChatOAuth::weChatLoginHandle(const WebView& webView) {
+    auto self = shared_from_this();
+    platform::WeChatBridge::sendAuthRequest(
+        "snsapi_userinfo",
+        [self, webView](const std::map<std::string, std::string>& query) {
+            const auto code = query.find("code");
+            self->getWeChatToken(code == query.end() ? std::nullopt : std::optional(code->second), webView);
+        },
+        [](const platform::Value::Dictionary& record, const platform::Error& error) {
+            platform::NSLog("微信登录失败:\n%@\n%@    %d", platform::Value(record), error, 22);
+        });
+}
+
+void PVWeChatOAuth::getWeChatToken(const std::optional<std::string>& code, const WebView& webView) {
+    const std::string address = https("/sns/oauth2/access_token?appid=" + PVWeChatAppID() + "&secret=" +
+                                      PVWeChatAppSecret() + "&code=" + code.value_or("") +
+                                      "&grant_type=authorization_code");
+    auto self = shared_from_this();
+    platform::BackgroundQueue::shared().async<FetchedReply>(
+        [address] { return fetchJson(address); },
+        [self, webView](FetchedReply reply) {
+            if (!reply.arrived) return;
+            // Text that is not JSON, and an array, count as an object without any member.
+            const platform::Value object = reply.json && reply.json->isDictionary() ? *reply.json : platform::Value();
+            if (object.find("errcode")) {
+                platform::NSLog("微信授权出错,回调信息为:%@, %d", object, 41);
+                return;
+            }
+            self->setAccess_token(textMember(object, "access_token"));
+            self->setOpenId(textMember(object, "openid"));
+            self->getWeChatUserInfo(self->access_token(), self->openId(), webView);
+        });
+}
+
+void PVWeChatOAuth::getWeChatUserInfo(const std::string& accessToken, const std::string& openid,
+                                      const WebView& webView) {
+    const std::string address = https("/sns/userinfo?access_token=" + accessToken + "&openid=" + openid);
+    auto self = shared_from_this();
+    platform::BackgroundQueue::shared().async<std::optional<std::string>>(
+        [address]() -> std::optional<std::string> {
+            const std::optional<std::string> text = fetchText(address);
+            return text ? loginSuccessScript(*text) : std::nullopt;
+        },
+        [self, webView](std::optional<std::string> script) {
+            if (!script) return;
+            self->setHandleWechatJS(std::move(*script));
+            if (webView) webView->evaluateJavaScript(self->handleWechatJS(), {});
+        });
+}
+
+std::optional<std::string> PVWeChatOAuth::loginSuccessScript(const std::string& reply) {
+    const std::optional<platform::Value> json = parseJson(reply);
+    if (!json) return std::nullopt;
+    std::optional<std::string> text = json->toJson();
+    if (!text) return std::nullopt;
+    // Valid JSON, but not valid script before ES2019: these two end a line inside a string.
+    replaceAll(*text, "\u2028", "\\u2028");
+    replaceAll(*text, "\u2029", "\\u2029");
+    return "ParvelaJSBridge.wechatLoginSuccess(" + *text + ")";
+}
