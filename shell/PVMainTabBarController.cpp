@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/categories/TabBarItemCommon.h"
+#include "platform/foundation/SharedAs.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controllers/TabBar.h"
@@ -26,7 +27,7 @@ constexpr std::array<TabImages, 4> tabImages{{
 
 void PVMainTabBarController::viewDidLoad() {
     TabBarController::viewDidLoad();
-    setDelegate(this);
+    setDelegate(sharedAs<TabBarControllerDelegate>(*this));
     m_remotePush = std::make_shared<PVRemotePush>();
     m_remotePush->pushNotification();
     layoutItems();
