@@ -4,7 +4,7 @@
 
 #include "core/categories/StringContains.h"
 #include "web/routing/PVWebViewBlankRoute.h"
-#include "web/routing/PVWebViewRouter.h"
+#include "web/PVWebViewRouter.h"
 
 namespace {
 

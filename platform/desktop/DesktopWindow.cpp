@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/desktop/WebKitEngine.h"
+#include "platform/foundation/Files.h"
+#include "platform/ui/controllers/Application.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/controllers/Window.h"
 #include "platform/ui/views/ScrollView.h"
@@ -146,6 +148,7 @@ DesktopWindow::DesktopWindow(std::shared_ptr<Window> window)
 DesktopWindow::~DesktopWindow() {
     RunLoop::main().removeTurnObserver(m_turnObserver);
     m_touch.reset();
+    m_held.reset();
     m_order.clear();
     m_slots.clear();
     gtk_widget_destroy(m_toplevel.get());
@@ -174,6 +177,14 @@ GtkWidget* DesktopWindow::makeLayer(std::size_t index) {
     gtk_widget_input_shape_combine_region(layer, nothing);
     cairo_region_destroy(nothing);
     return layer;
+}
+
+std::unique_ptr<DesktopWindow> DesktopWindow::showKeyWindow() {
+    Window* key = Application::shared().keyWindow();
+    if (!key) return nullptr;
+    auto shown = std::make_unique<DesktopWindow>(std::static_pointer_cast<Window>(key->shared_from_this()));
+    shown->show();
+    return shown;
 }
 
 void DesktopWindow::show() {
@@ -222,6 +233,7 @@ DesktopWindow::WebSlot& DesktopWindow::slotFor(WebEngineView& webView, GtkWidget
 void DesktopWindow::dropGoneSlots() {
     std::erase_if(m_order, [](WebSlot* slot) { return slot->isGone(); });
     if (m_pagePress && m_pagePress->isGone()) m_pagePress = nullptr;
+    if (m_held && m_held->slot->isGone()) m_held.reset();
     std::erase_if(m_slots, [](const std::unique_ptr<WebSlot>& slot) { return slot->isGone(); });
 }
 
@@ -269,6 +281,12 @@ std::optional<Bytes> DesktopWindow::screenshotPng() {
     return image->pngData();
 }
 
+std::optional<std::string> DesktopWindow::writeScreenshot(const std::filesystem::path& file) {
+    auto png = screenshotPng();
+    if (!png) return "the window has not been shown";
+    return files::writeAtomically(file, *png);
+}
+
 // Input.
 
 Point DesktopWindow::windowPoint(const GdkEvent* event) const {
@@ -285,9 +303,14 @@ bool DesktopWindow::isPage(const std::shared_ptr<View>& hit, const WebSlot* slot
 }
 
 bool DesktopWindow::pointerPressed(const GdkEventButton* event, WebSlot* slot) {
+    if (m_replaying) return false;
     Point point = windowPoint(reinterpret_cast<const GdkEvent*>(event));
+    if (m_held) return holdPress(event, slot, point);
     if (slot && isPage(m_window->hitTest(point), slot)) {
-        if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) m_pagePress = slot;
+        if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return false;
+        auto webView = slot->webView.lock();
+        if (webView->scrollView()->contentOffset().y <= 0) return holdPress(event, slot, point);
+        m_pagePress = slot;
         return false;
     }
     if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY || m_touch) return true;
@@ -296,7 +319,37 @@ bool DesktopWindow::pointerPressed(const GdkEventButton* event, WebSlot* slot) {
     return true;
 }
 
+bool DesktopWindow::holdPress(const GdkEventButton* event, WebSlot* slot, Point point) {
+    if (!m_held) m_held = HeldPress{slot, point, {}};
+    // Further presses (a double click's) wait with the first.
+    m_held->events.emplace_back(gdk_event_copy(reinterpret_cast<const GdkEvent*>(event)), gdk_event_free);
+    return true;
+}
+
+void DesktopWindow::giveHeldPressToPage() {
+    auto held = std::exchange(m_held, std::nullopt);
+    if (!held || held->slot->isGone()) return;
+    m_pagePress = held->slot;
+    m_replaying = true;
+    for (auto& event : held->events) gtk_widget_event(held->slot->web.get(), event.get());
+    m_replaying = false;
+}
+
 bool DesktopWindow::pointerMoved(const GdkEventMotion* event, WebSlot* slot) {
+    if (m_replaying) return false;
+    if (m_held) {
+        Point point = windowPoint(reinterpret_cast<const GdkEvent*>(event));
+        Point moved = point - m_held->start;
+        if (std::hypot(moved.x, moved.y) <= TouchSession::slop) return true;
+        if (moved.y > 0 && moved.y >= std::abs(moved.x)) {
+            // Pulled down: the page's scroll view follows the pointer past the top.
+            Point start = std::exchange(m_held, std::nullopt)->start;
+            m_touch = std::make_unique<TouchSession>(*m_window, start, now());
+        } else {
+            giveHeldPressToPage();
+            return false;
+        }
+    }
     if (m_touch) {
         m_touch->move(windowPoint(reinterpret_cast<const GdkEvent*>(event)), now());
         update();
@@ -307,7 +360,13 @@ bool DesktopWindow::pointerMoved(const GdkEventMotion* event, WebSlot* slot) {
 }
 
 bool DesktopWindow::pointerReleased(const GdkEventButton* event, WebSlot* slot) {
+    if (m_replaying) return false;
     if (event->button != GDK_BUTTON_PRIMARY) return !slot;
+    if (m_held) {
+        giveHeldPressToPage();
+        m_pagePress = nullptr;
+        return false;
+    }
     if (m_touch) {
         auto touch = std::move(m_touch);
         touch->end(windowPoint(reinterpret_cast<const GdkEvent*>(event)), now());
@@ -398,7 +457,8 @@ gboolean DesktopWindow::onScroll(GtkWidget*, GdkEventScroll* event, gpointer dat
 
 gboolean DesktopWindow::onDelete(GtkWidget* widget, GdkEvent*, gpointer data) {
     auto* self = static_cast<DesktopWindow*>(data);
-    if (self->m_touch) self->m_touch.reset();
+    self->m_touch.reset();
+    self->m_held.reset();
     gtk_widget_hide(widget);
     if (self->m_closeHandler) self->m_closeHandler();
     return TRUE;

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,10 @@ public:
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
+    // The application's key window (made key by makeKeyAndVisible), shown; null when there
+    // is none.
+    static std::unique_ptr<DesktopWindow> showKeyWindow();
+
     const std::shared_ptr<Window>& window() const { return m_window; }
     GtkWindow* gtkWindow() const { return GTK_WINDOW(m_toplevel.get()); }
 
@@ -59,6 +64,8 @@ public:
     // before the window was shown.
     std::shared_ptr<Image> screenshot();
     std::optional<Bytes> screenshotPng();
+    // Writes screenshotPng() to the file (atomically); answers why it failed, or nullopt.
+    std::optional<std::string> writeScreenshot(const std::filesystem::path& file);
 
 private:
     class WebSlot;
@@ -103,9 +110,22 @@ private:
     std::function<void()> m_closeHandler;
     InputTarget m_windowTarget;
 
+    // A press on a page resting at its top, held back until the pointer shows whether it
+    // pulls the page down (then it is a touch session on the web view's scroll view) or
+    // not (then the page gets the held events, in order, and what follows).
+    struct HeldPress {
+        WebSlot* slot;
+        Point start;
+        std::vector<std::unique_ptr<GdkEvent, void (*)(GdkEvent*)>> events;
+    };
+    bool holdPress(const GdkEventButton* event, WebSlot* slot, Point point);
+    void giveHeldPressToPage();
+
     // The pointer's press in progress: played onto the tree, or given to a page.
     std::unique_ptr<TouchSession> m_touch;
     WebSlot* m_pagePress = nullptr;
+    std::optional<HeldPress> m_held;
+    bool m_replaying = false;
     WheelScrolling m_wheel;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/desktop/UserAgentText.h"
 #include "platform/desktop/WebKitConversions.h"
 #include "platform/desktop/WebKitEngineContext.h"
+#include "platform/desktop/WebKitPageScroll.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/web/WebErrors.h"
@@ -15,13 +16,15 @@ namespace {
 
 // A view related to the context's first one, so that they share its web process, with
 // settings of its own (a related view would otherwise share the first one's, and with
-// them its user agent).
+// them its user agent) and user content of its own (the page's scroll reports).
 WebKitWebView* makeView(WebKitEngineContext& context) {
     GObjectRef<WebKitSettings> settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
+    auto content = GObjectRef<WebKitUserContentManager>::adopt(WebKitPageScroll::makeContentManager());
     WebKitWebView* related = context.relatedView();
-    auto* view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", settings.get(), nullptr)
+    auto* view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", settings.get(),
+                                        "user-content-manager", content.get(), nullptr)
                          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.webContext(), "settings",
-                                        settings.get(), nullptr);
+                                        settings.get(), "user-content-manager", content.get(), nullptr);
     return WEBKIT_WEB_VIEW(view);
 }
 
@@ -75,6 +78,9 @@ WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
     g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(onProgressChanged), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed", G_CALLBACK(onBackForwardListChanged), this);
+    g_signal_connect(webkit_web_view_get_user_content_manager(view),
+                     (std::string("script-message-received::") + WebKitPageScroll::handlerName).c_str(),
+                     G_CALLBACK(onPageScrolled), this);
 }
 
 WebKitEngine::~WebKitEngine() {
@@ -83,6 +89,7 @@ WebKitEngine::~WebKitEngine() {
     auto& webKitContext = static_cast<WebKitEngineContext&>(*context());
     webKitContext.removeView(view);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view), this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view), this);
     g_signal_handlers_disconnect_by_data(view, this);
     // Evaluations still waiting are answered as lost (through their cancellation). A page
     // still running a script would not close and, stuck, would keep its web process busy
@@ -176,6 +183,20 @@ void WebKitEngine::comeBackIfVisible() {
         if (alive.expired() || !m_lostPage || !placement().visible) return;
         NSLog("web view of %@ loads its page again after its web process ended", *m_lostPage);
         reloadImpl();
+    });
+}
+
+void WebKitEngine::scrollPageToImpl(Point offset) {
+    std::string script = WebKitPageScroll::scrollScript(offset);
+    webkit_web_view_evaluate_javascript(m_view.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+void WebKitEngine::onPageScrolled(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
+    auto report = WebKitPageScroll::report(message);
+    if (!report) return;
+    static_cast<WebKitEngine*>(data)->deliver([report = *report](WebEngineClient& client) {
+        client.didChangePageScroll(report.offset, report.contentSize);
     });
 }
 

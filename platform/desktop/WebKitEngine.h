@@ -67,6 +67,7 @@ protected:
     bool isLoadingImpl() const override;
     void evaluateScriptImpl(const std::string& script, ScriptCompletion completion) override;
     void userAgentDidChange() override;
+    void scrollPageToImpl(Point offset) override;
     void placementDidChange() override;
 
 private:
@@ -88,6 +89,7 @@ private:
     static void onTitleChanged(GObject*, GParamSpec*, gpointer);
     static void onProgressChanged(GObject*, GParamSpec*, gpointer);
     static void onBackForwardListChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer);
+    static void onPageScrolled(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data);
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
 
     bool decideNavigation(WebKitNavigationAction* navigationAction);

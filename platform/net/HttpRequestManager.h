@@ -33,6 +33,10 @@ public:
     void setValueForHTTPHeaderField(std::optional<std::string> value, const std::string& name);
     std::optional<std::string> valueForHTTPHeaderField(const std::string& name) const;
 
+    // What its client allows a transfer (body size, redirects, deadline).
+    const HttpLimits& limits() const { return m_client.limits(); }
+    void setLimits(const HttpLimits& limits) { m_client.setLimits(limits); }
+
     const std::set<std::string>& acceptableContentTypes() const { return m_acceptableContentTypes; }
     void setAcceptableContentTypes(std::set<std::string> types) { m_acceptableContentTypes = std::move(types); }
 

@@ -10,6 +10,9 @@ namespace platform {
 WebEngineView::WebEngineView(const Rect& frame, std::shared_ptr<WebEngineContext> context)
     : View(frame), m_engine(context->makeEngine()), m_scrollView(std::make_shared<ScrollView>(bounds())) {
     m_scrollView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    // A page shorter than its view still follows a drag down, as the platform's does (a
+    // pull to refresh on a short page).
+    m_scrollView->setAlwaysBounceVertical(true);
     addSubview(m_scrollView);
     m_pageScroll = std::make_shared<PageScrollFollower>(*m_scrollView, *m_engine);
     m_pageScrollObservation = m_scrollView->addObserver(m_pageScroll);

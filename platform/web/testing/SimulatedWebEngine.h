@@ -22,6 +22,8 @@ class SimulatedWebContext;
 // ("committed", progress 0.5, its cookies stored, its embedded frames each put to the
 // decision); one step later "finished" (progress 1.0) or its failure after commit. Script
 // evaluations answer the page shown when they are asked, after the site's script delay.
+// Requests are reported as the platform's engines report them: "https://site" as
+// "https://site/".
 class SimulatedWebEngine : public WebEngine, public std::enable_shared_from_this<SimulatedWebEngine> {
 public:
     explicit SimulatedWebEngine(std::shared_ptr<SimulatedWebContext> context);

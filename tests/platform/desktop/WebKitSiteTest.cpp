@@ -58,6 +58,10 @@ WebKitSiteTest::WebKitSiteTest()
                       "</script></body></html>",
                   "text/html");
           });
+          page(server, "/form",
+               "<html><head><title>Form</title></head><body style='margin:0'>"
+               "<input id='field' style='width:300px;height:40px' oninput='document.title = this.value'>"
+               "</body></html>");
           server.Get("/moved", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/article"); });
           server.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
               std::unique_lock lock(m_heldMutex);

@@ -40,6 +40,15 @@ void XInput::click(platform::Point point) {
     release();
 }
 
+void XInput::type(const std::string& text) {
+    for (char each : text) {
+        KeyCode key = XKeysymToKeycode(display(), XStringToKeysym(std::string(1, each).c_str()));
+        XTestFakeKeyEvent(display(), key, True, CurrentTime);
+        XTestFakeKeyEvent(display(), key, False, CurrentTime);
+    }
+    XFlush(display());
+}
+
 void XInput::wheel(platform::Point point, int notches) {
     moveTo(point);
     unsigned button = notches < 0 ? 4 : 5;

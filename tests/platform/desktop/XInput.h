@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "platform/ui/drawing/Geometry.h"
 
 namespace parvela::test {
@@ -17,6 +19,8 @@ public:
     void press();
     void release();
     void click(platform::Point point);
+    // Types lower-case letters and digits on the keyboard.
+    void type(const std::string& text);
     // Wheel notches: negative up (to the top of the content), positive down.
     void wheel(platform::Point point, int notches);
 

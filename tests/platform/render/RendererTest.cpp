@@ -258,7 +258,7 @@ namespace {
 
 // One layer of a tree painted alone into a transparent bitmap of the root's size.
 std::shared_ptr<Image> renderLayer(const View& root, const Renderer::CutTest& isCut, std::size_t layer) {
-    ImageContext context(root.bounds().size, false, scale);
+    ImageContext context(root.bounds().size, Opacity::Transparent, scale);
     Renderer::paintLayer(root, context.cairo(), isCut, layer);
     return context.image();
 }
@@ -306,7 +306,7 @@ TEST(Renderer, PaintsInLayersCutAtViews) {
     }
 
     // Painted one over the other, the layers are the whole picture.
-    ImageContext composed(root.bounds().size, false, scale);
+    ImageContext composed(root.bounds().size, Opacity::Transparent, scale);
     for (std::size_t layer = 0; layer < 3; ++layer) Renderer::paintLayer(root, composed.cairo(), isCut, layer);
     auto whole = Renderer::renderToImage(root, scale);
     for (double y = 0.5; y < 100; y += 5) {

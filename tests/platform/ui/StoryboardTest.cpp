@@ -137,11 +137,10 @@ public:
 
 protected:
     bool connectOutlet(const std::string& name, const OutletObject& object) override {
-        if (name == "bar") bar = std::dynamic_pointer_cast<NavigationBar>(std::get<std::shared_ptr<View>>(object));
-        else if (name == "item") item = std::get<std::shared_ptr<NavigationItem>>(object);
-        else if (name == "back") back = std::dynamic_pointer_cast<Button>(std::get<std::shared_ptr<View>>(object));
-        else return false;
-        return true;
+        if (name == "bar") return assignOutlet(object, bar);
+        if (name == "item") return assignOutlet(object, item);
+        if (name == "back") return assignOutlet(object, back);
+        return false;
     }
     bool performAction(const std::string& name) override {
         if (name != "back:") return false;

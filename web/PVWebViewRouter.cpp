@@ -1,4 +1,4 @@
-#include "web/routing/PVWebViewRouter.h"
+#include "web/PVWebViewRouter.h"
 
 PVWebViewRouter& PVWebViewRouter::addRoute(std::shared_ptr<PVWebViewRoute> route) {
     if (route) m_webViewRoutes.push_back(std::move(route));

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "web/routing/PVWebViewRoute.h"
+#include "web/PVWebViewRoute.h"
 
 // A screen's ordered routes. The first route that matches a request decides; a request no
 // route takes loads.

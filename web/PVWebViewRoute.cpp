@@ -1,4 +1,4 @@
-#include "web/routing/PVWebViewRoute.h"
+#include "web/PVWebViewRoute.h"
 
 bool PVWebViewRoute::matches(const platform::UrlRequest&) { return false; }
 
