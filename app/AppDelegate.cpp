@@ -17,6 +17,7 @@
 #include "shell/PVIntroduction.h"
 #include "shell/PVMainTabBarController.h"
 #include "shell/PVRemotePush.h"
+#include "web/screens/PVScreenClasses.h"
 
 using namespace platform;
 
@@ -101,6 +102,7 @@ void AppDelegate::localNotificationHandler(const LocalNotification& notification
 }
 
 void registerApplicationClasses() {
+    PVScreenClasses::registerAll();
     ApplicationDelegateRegistry::shared().registerClass<AppDelegate>("AppDelegate");
     StoryboardRegistry::shared().registerClass<PVMainTabBarController>("PVMainTabBarController");
 }

@@ -14,7 +14,7 @@
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/Window.h"
-#include "web/screens/PVCateExtensionViewController.h"
+#include "web/routing/PVRouteScreens.h"
 
 using namespace platform;
 
@@ -99,13 +99,14 @@ void PVRemotePush::pushJumpHandler(const Payload& payload) {
         } else {
             auto navigation = std::dynamic_pointer_cast<NavigationController>(root->selectedViewController());
             auto storyboard = root->storyboard();
-            auto page = storyboard ? storyboard->instantiate<PVCateExtensionViewController>("cateExtension") : nullptr;
-            if (!navigation || !page) {
+            auto page = storyboard ? storyboard->instantiateViewControllerWithIdentifier("cateExtension") : nullptr;
+            auto pushedPage = std::dynamic_pointer_cast<PVPushedPageScreen>(page);
+            if (!navigation || !pushedPage) {
                 NSLog("%@   %s    %d", "push link without a stack to push onto", __func__, __LINE__);
                 return;
             }
             page->setHidesBottomBarWhenPushed(true);
-            page->setLoadHTML(*text);
+            pushedPage->setLoadHTML(*text);
             navigation->pushViewController(page, true);
         }
         return;

@@ -39,8 +39,8 @@ struct JumpFixture : ShellFixture {
     std::optional<std::string> pushedAddress() const {
         auto& navigation = stack(tabs->selectedIndex());
         if (navigation.viewControllers().size() < 2) return std::nullopt;
-        auto page = std::dynamic_pointer_cast<PVCateExtensionViewController>(navigation.topViewController());
-        return page ? std::optional<std::string>(page->loadHTML()) : std::nullopt;
+        auto page = std::dynamic_pointer_cast<FixturePushedPage>(navigation.topViewController());
+        return page ? page->loadHTML : std::nullopt;
     }
 };
 

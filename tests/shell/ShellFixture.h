@@ -8,9 +8,16 @@
 #include "platform/ui/controllers/StoryboardRegistry.h"
 #include "platform/ui/controllers/Window.h"
 #include "shell/PVMainTabBarController.h"
-#include "web/screens/PVCateExtensionViewController.h"
+#include "web/routing/PVRouteScreens.h"
 
 namespace parvela::test {
+
+// Stands in for the pushed page: keeps the address it is given.
+class FixturePushedPage : public platform::ViewController, public PVPushedPageScreen {
+public:
+    void setLoadHTML(std::optional<std::string> address) override { loadHTML = std::move(address); }
+    std::optional<std::string> loadHTML;
+};
 
 // The tab bar controller from a small storyboard of plain screens, shown in a key window.
 struct ShellFixture {
@@ -20,7 +27,7 @@ struct ShellFixture {
     ShellFixture() {
         auto& registry = platform::StoryboardRegistry::shared();
         registry.registerClass<PVMainTabBarController>("PVMainTabBarController");
-        registry.registerClass<PVCateExtensionViewController>("PVCateExtensionViewController");
+        registry.registerClass<FixturePushedPage>("FixturePushedPage");
         auto storyboard = platform::Storyboard::fromFile(std::filesystem::path(__FILE__).parent_path() / "fixtures" /
                                                          "Shell.storyboard.json");
         tabs = std::dynamic_pointer_cast<PVMainTabBarController>(storyboard->instantiateInitialViewController());
