@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev libplist-dev libglib2.0-dev
-  libcurl4-openssl-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libicu-dev
   libcairo2-dev libpango1.0-dev libturbojpeg0-dev libpng-dev fonts-dejavu-core
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev
   xvfb xauth dbus gnome-keyring libxtst-dev

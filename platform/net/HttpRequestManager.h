@@ -56,6 +56,9 @@ public:
     static std::string acceptLanguage(const std::vector<std::string>& languages);
     // "<executable>/<version> (<model>; iOS <system version>; Scale/<scale>)" in ASCII.
     static std::string userAgent(double screenScale);
+    // Text in ASCII as the platform writes it for a header: non-ASCII text transliterated
+    // with "Any-Latin; Latin-ASCII; [:^ASCII:] Remove" (ICU); ASCII text unchanged.
+    static std::string transliteratedToAscii(const std::string& text);
 
 private:
     std::shared_ptr<HttpTask> send(const std::string& method, const std::string& address,

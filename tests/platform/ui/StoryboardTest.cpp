@@ -70,7 +70,7 @@ TEST_F(StoryboardTest, TheInitialSceneIsATabBarOfStacksWithTheirItems) {
 
     EXPECT_EQ(home->tabBarItem().title(), "首页");
     ASSERT_TRUE(home->tabBarItem().image());
-    EXPECT_EQ(home->tabBarItem().image()->size(), Size(30, 30));
+    EXPECT_EQ(home->tabBarItem().image()->size(), (Size{30, 30}));
     EXPECT_NE(home->tabBarItem().selectedImage(), home->tabBarItem().image());
     EXPECT_EQ(mine->tabBarItem().title(), "我的");
     EXPECT_EQ(mine->tabBarItem().tag(), 3);
