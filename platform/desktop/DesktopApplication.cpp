@@ -4,10 +4,9 @@
 #include <glib-unix.h>
 
 #include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 
+#include "platform/components/PushDelivery.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/GLibRunLoopDriver.h"
@@ -16,6 +15,7 @@
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/ApplicationMain.h"
 
 namespace platform {
 namespace {
@@ -25,34 +25,6 @@ constexpr std::string_view urlPrefix = "--open-url=";
 constexpr std::string_view payloadPrefix = "--push-payload=";
 
 DesktopApplication* g_current = nullptr;
-
-std::optional<std::string> readPayloadFile(const std::string& path, std::string& problem) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        problem = "the payload file " + path + " is not a readable file";
-        return std::nullopt;
-    }
-    auto size = std::filesystem::file_size(path, error);
-    if (error || size > DesktopApplication::maximumPayloadBytes) {
-        problem = "the payload file " + path + " is larger than " +
-                  std::to_string(DesktopApplication::maximumPayloadBytes) + " bytes";
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary);
-    std::string text(DesktopApplication::maximumPayloadBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
-    if (!file.eof() || text.size() > DesktopApplication::maximumPayloadBytes) {
-        problem = "the payload file " + path + " cannot be read whole";
-        return std::nullopt;
-    }
-    auto payload = Value::fromJson(text);
-    if (!payload || !payload->isDictionary()) {
-        problem = "the payload file " + path + " holds no JSON object";
-        return std::nullopt;
-    }
-    return payload->toJson();
-}
 
 void usage(std::string& problem, const std::string& detail) {
     problem = detail + "\nusage: parvela [URL...] [--push PAYLOAD.json]";
@@ -82,7 +54,12 @@ DesktopApplication::StartRequest DesktopApplication::readCommandLine(const std::
             usage(problem, "not an address: " + argument);
         }
         if (payloadPath) {
-            if (auto payload = readPayloadFile(*payloadPath, problem)) request.payloads.push_back(*payload);
+            auto payload = PushDelivery::readPayloadFile(*payloadPath);
+            if (auto* reason = std::get_if<std::string>(&payload)) {
+                problem = *reason;
+            } else {
+                request.payloads.push_back(Value(std::get<Value::Dictionary>(payload)).toJson().value_or("{}"));
+            }
         }
     }
     if (!problem.empty()) request.problem = problem;
@@ -100,6 +77,13 @@ DesktopApplication::DesktopApplication(std::optional<std::string> applicationID)
 DesktopApplication::~DesktopApplication() { g_object_unref(m_application); }
 
 DesktopApplication* DesktopApplication::current() { return g_current; }
+
+void DesktopApplication::installAsHost() {
+    setApplicationHost([](int argc, char** argv, const std::function<void(const Value::Dictionary&)>& launch) {
+        DesktopApplication application;
+        return application.run(argc, argv, [&launch] { launch({}); });
+    });
+}
 
 int DesktopApplication::run(int argc, char** argv, Launch launch) {
     std::vector<std::string> arguments(argv + 1, argv + argc);

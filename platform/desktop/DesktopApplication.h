@@ -20,16 +20,14 @@ class GLibRunLoopDriver;
 // badge), launches, and runs until its windows close or it is interrupted or terminated.
 // A later start hands what its command line carries to the running instance and ends:
 //   parvela [URL...]        each URL goes to Application::handleOpenURL
-//   parvela --push FILE     the JSON object in FILE goes to receiveRemoteNotification
+//   parvela --push FILE     the JSON object in FILE (PushDelivery's checks) goes to
+//                           Application::receiveRemoteNotification
 // The starting process reads and checks the payload files itself, so the running instance
 // never reads a file named by someone else, and refuses what it cannot use with a message
 // and exit status 2, leaving the running instance alone.
 class DesktopApplication {
 public:
     using Launch = std::function<void()>;
-
-    // A payload file is read up to this size; a bigger one is refused.
-    static constexpr std::size_t maximumPayloadBytes = 64 * 1024;
 
     // What a start's command line asks for, checked; `problem` says why it cannot be done.
     struct StartRequest {
@@ -49,6 +47,9 @@ public:
     // installed (it launches Application::shared()); the key window it made is then shown,
     // and closing it ends the application. Returns the exit status.
     int run(int argc, char** argv, Launch launch);
+
+    // Makes applicationMain run the application in a DesktopApplication.
+    static void installAsHost();
 
     // The running one (nullptr outside run()); windows join its GtkApplication, which then
     // ends when the last of them closes.

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/Settings.h"
-#include "platform/desktop/DesktopApplication.h"
+#include "platform/components/PushDelivery.h"
 #include "tests/support/TestEnvironment.h"
 
 extern char** environ;
@@ -176,22 +176,22 @@ TEST_P(DesktopApplicationBadStartTest, IsRefusedByTheSecondStartAndLeavesTheRunn
 INSTANTIATE_TEST_SUITE_P(
     Starts, DesktopApplicationBadStartTest,
     ::testing::Values(
-        BadStart{"MissingFile", {"--push", "@/none.json"}, nullptr, "is not a readable file"},
-        BadStart{"Folder", {"--push", "@"}, nullptr, "is not a readable file"},
-        BadStart{"Device", {"--push", "/dev/zero"}, nullptr, "is not a readable file"},
-        BadStart{"NotJson", {"--push", "@/bad.json"}, "aps: alert", "holds no JSON object"},
-        BadStart{"JsonArray", {"--push=@/bad.json"}, "[{\"tab\": 1}]", "holds no JSON object"},
+        BadStart{"MissingFile", {"--push", "@/none.json"}, nullptr, "not a readable file"},
+        BadStart{"Folder", {"--push", "@"}, nullptr, "not a readable file"},
+        BadStart{"Device", {"--push", "/dev/zero"}, nullptr, "not a readable file"},
+        BadStart{"NotJson", {"--push", "@/bad.json"}, "aps: alert", "payload is not JSON"},
+        BadStart{"JsonArray", {"--push=@/bad.json"}, "[{\"tab\": 1}]", "payload is not a JSON object"},
         BadStart{"NoFileNamed", {"--push"}, nullptr, "--push needs a payload file"},
         BadStart{"UnknownOption", {"--open-url=wx0000000000000000://x"}, nullptr, "unknown option"},
         BadStart{"NotAnAddress", {"just words"}, nullptr, "not an address"}),
     [](const auto& start) { return std::string(start.param.name); });
 
 TEST_F(DesktopApplicationTest, AHugePayloadFileIsRefused) {
-    std::string huge = R"({"aps": {"alert": ")" + std::string(platform::DesktopApplication::maximumPayloadBytes, 'x') + "\"}}";
+    std::string huge = R"({"aps": {"alert": ")" + std::string(platform::PushDelivery::maximumPayloadSize, 'x') + "\"}}";
     auto payload = writeFile("huge.json", huge);
     auto second = secondStart({"--push", payload.string()});
     EXPECT_EQ(second.status, 2);
-    EXPECT_NE(second.output.find("is larger than"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("payload larger than"), std::string::npos) << second.output;
     EXPECT_EQ(firstOutput().find("remote"), std::string::npos);
 }
 
