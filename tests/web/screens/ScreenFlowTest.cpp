@@ -28,10 +28,6 @@ void apiRoutes(httplib::Server& server) {
 
 } // namespace
 
-std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
-    return info.param == Engine::WK ? "WKWebView" : "UIWebView";
-}
-
 ScreenFlowTest::ScreenFlowTest() : api(apiRoutes) {
     if (GetParam() == Engine::UI) hiddenWKWebView.emplace("WKWebView");
     auto settings = PVSettings::current();
