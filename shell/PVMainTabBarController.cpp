@@ -56,5 +56,5 @@ void PVMainTabBarController::whetherUserNeedLogin() {
     if (UserDefaults::standard().stringForKey("isLogin") != "false") return;
     auto login = storyboard() ? storyboard()->instantiateViewControllerWithIdentifier("loginViewController") : nullptr;
     if (!login) return;
-    presentViewController(login, false);
+    presentViewController(login, platform::Animated::No);
 }

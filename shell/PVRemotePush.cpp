@@ -107,7 +107,7 @@ void PVRemotePush::pushJumpHandler(const Payload& payload) {
             }
             page->setHidesBottomBarWhenPushed(true);
             pushedPage->setLoadHTML(*text);
-            navigation->pushViewController(page, true);
+            navigation->pushViewController(page, platform::Animated::Yes);
         }
         return;
     }
