@@ -9,6 +9,8 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/views/TouchInput.h"
 #include "platform/web/WebEngineView.h"
+#include "platform/ui/controllers/StoryboardRegistry.h"
+#include "shell/PVMainTabBarController.h"
 #include "web/screens/PVScreenClasses.h"
 
 namespace parvela::test {
@@ -32,6 +34,7 @@ ScreenFlowTest::ScreenFlowTest() : api(apiRoutes) {
     settings.apiBase = api.url("/");
     PVSettings::override(settings);
     PVScreenClasses::registerAll();
+    platform::StoryboardRegistry::shared().registerClass<PVMainTabBarController>("PVMainTabBarController");
 
     site->addPage(address("/"), {.title = "Parvela", .links = {{address("/pitches/1")}, {address("/")}}});
     site->addPage(address("/pitches/search"),
