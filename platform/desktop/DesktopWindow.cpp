@@ -9,6 +9,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/controllers/Window.h"
 #include "platform/ui/views/ScrollView.h"
+#include "platform/ui/views/TouchInput.h"
 #include "platform/web/WebEngineView.h"
 
 namespace platform {
@@ -309,7 +310,12 @@ bool DesktopWindow::pointerPressed(const GdkEventButton* event, WebSlot* slot) {
     if (slot && isPage(m_window->hitTest(point), slot)) {
         if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return false;
         auto webView = slot->webView.lock();
-        if (webView->scrollView()->contentOffset().y <= 0) return holdPress(event, slot, point);
+        bool atTop = webView->scrollView()->contentOffset().y <= 0;
+        bool swipes = false;
+        for (auto direction : {SwipeDirection::Right, SwipeDirection::Left, SwipeDirection::Up, SwipeDirection::Down}) {
+            swipes = swipes || takesSwipe(*webView, direction);
+        }
+        if (atTop || swipes) return holdPress(event, slot, point, atTop);
         m_pagePress = slot;
         return false;
     }
@@ -319,8 +325,8 @@ bool DesktopWindow::pointerPressed(const GdkEventButton* event, WebSlot* slot) {
     return true;
 }
 
-bool DesktopWindow::holdPress(const GdkEventButton* event, WebSlot* slot, Point point) {
-    if (!m_held) m_held = HeldPress{slot, point, {}};
+bool DesktopWindow::holdPress(const GdkEventButton* event, WebSlot* slot, Point point, bool atTop) {
+    if (!m_held) m_held = HeldPress{slot, point, atTop, {}};
     // Further presses (a double click's) wait with the first.
     m_held->events.emplace_back(gdk_event_copy(reinterpret_cast<const GdkEvent*>(event)), gdk_event_free);
     return true;
@@ -341,8 +347,12 @@ bool DesktopWindow::pointerMoved(const GdkEventMotion* event, WebSlot* slot) {
         Point point = windowPoint(reinterpret_cast<const GdkEvent*>(event));
         Point moved = point - m_held->start;
         if (std::hypot(moved.x, moved.y) <= TouchSession::slop) return true;
-        if (moved.y > 0 && moved.y >= std::abs(moved.x)) {
-            // Pulled down: the page's scroll view follows the pointer past the top.
+        SwipeDirection direction = directionOf(moved);
+        auto webView = m_held->slot->webView.lock();
+        bool pulls = m_held->atTop && direction == SwipeDirection::Down;
+        if (webView && (pulls || takesSwipe(*webView, direction))) {
+            // Pulled down: the page's scroll view follows the pointer past the top; or a
+            // swipe the web view takes.
             Point start = std::exchange(m_held, std::nullopt)->start;
             m_touch = std::make_unique<TouchSession>(*m_window, start, now());
         } else {

@@ -110,15 +110,17 @@ private:
     std::function<void()> m_closeHandler;
     InputTarget m_windowTarget;
 
-    // A press on a page resting at its top, held back until the pointer shows whether it
-    // pulls the page down (then it is a touch session on the web view's scroll view) or
-    // not (then the page gets the held events, in order, and what follows).
+    // A press on a page resting at its top, or on a web view that takes swipes, held back
+    // until the pointer shows whether it pulls the page down or swipes (then it is a touch
+    // session on the tree) or not (then the page gets the held events, in order, and what
+    // follows).
     struct HeldPress {
         WebSlot* slot;
         Point start;
+        bool atTop;
         std::vector<std::unique_ptr<GdkEvent, void (*)(GdkEvent*)>> events;
     };
-    bool holdPress(const GdkEventButton* event, WebSlot* slot, Point point);
+    bool holdPress(const GdkEventButton* event, WebSlot* slot, Point point, bool atTop = false);
     void giveHeldPressToPage();
 
     // The pointer's press in progress: played onto the tree, or given to a page.

@@ -11,7 +11,10 @@
 using StringContains::myContainsString;
 
 bool PVWebViewPushRoute::matches(const platform::UrlRequest& request) {
-    return request.absoluteString() != PVSiteRoot() + "/";
+    // The address is not the site root followed by "/" (compared without building it).
+    std::string_view address = request.url() ? std::string_view(request.url()->absoluteString()) : std::string_view();
+    std::string_view root = PVSiteRoot();
+    return !(address.size() == root.size() + 1 && address.starts_with(root) && address.back() == '/');
 }
 
 bool PVCategoryWebViewPushRoute::matches(const platform::UrlRequest& request) {

@@ -6,9 +6,19 @@
 #include "web/routing/PVRouteRequest.h"
 #include "web/routing/PVRouteScreens.h"
 
+namespace {
+
+// The address is exactly the account site's sign-in prefix followed by `service`.
+bool isAccountAuthAddress(std::string_view address, std::string_view service) {
+    std::string_view prefix = PVAccountAuthPrefix();
+    return address.size() == prefix.size() + service.size() && address.starts_with(prefix) && address.ends_with(service);
+}
+
+} // namespace
+
 bool PVWebViewWeiboLoginRoute::matches(const platform::UrlRequest& request) {
-    const std::string address = request.absoluteString();
-    return address == PVAccountAuthPrefix() + "weibo" || address == PVAccountAuthPrefix() + "qzone" ||
+    std::string_view address = request.url() ? std::string_view(request.url()->absoluteString()) : std::string_view();
+    return isAccountAuthAddress(address, "weibo") || isAccountAuthAddress(address, "qzone") ||
            PVRouteRequest::hostEquals(request, PVAlipayLoginHost()) ||
            PVRouteRequest::hostEquals(request, PVPassportLoginHost());
 }

@@ -85,10 +85,7 @@ void TouchSession::end(Point point, double time) {
     }
     Point moved = point - m_start;
     if (std::hypot(moved.x, moved.y) < swipeDistance) return;
-    SwipeDirection direction = std::abs(moved.x) >= std::abs(moved.y)
-                                   ? (moved.x > 0 ? SwipeDirection::Right : SwipeDirection::Left)
-                                   : (moved.y > 0 ? SwipeDirection::Down : SwipeDirection::Up);
-    swipe(*m_hit, direction);
+    swipe(*m_hit, directionOf(moved));
 }
 
 void TouchSession::cancel() {

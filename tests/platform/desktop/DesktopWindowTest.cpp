@@ -13,6 +13,7 @@
 #include "platform/ui/controllers/TabBarButton.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/motion/SwipeGestureRecognizer.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/drawing/Image.h"
@@ -325,6 +326,34 @@ TEST_F(DesktopWindowTest, TabTapAndPresentedScreenShowTheirPagesInFront) {
     tabs->presentViewController(modal, true);
     EXPECT_TRUE(showsColour(onBar, Color::red())) << "the presented page is not in front of the tab bar";
     EXPECT_TRUE(showsColour({200, 300}, Color::red()));
+}
+
+// A sideways drag over a page is the page's, unless the web view takes that swipe (the
+// pushed page's swipe back): then the swipe runs and the page sees nothing of it.
+TEST_F(DesktopWindowTest, SwipeOverAPageGoesToTheWebViewThatTakesIt) {
+    auto page = addColourPage(*window, {0, 64, 375, 603}, "00ff00");
+    desktop->show();
+    ASSERT_TRUE(showsColour({200, 300}, green));
+    auto drag = [&](Point from, Point to) {
+        input->moveTo(from);
+        input->press();
+        for (int step = 1; step <= 10; ++step) {
+            input->moveTo({from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10});
+            runUntil([] { return false; }, 0.02);
+        }
+        input->release();
+    };
+
+    drag({50, 300}, {250, 300});
+    EXPECT_TRUE(runUntil([&] { return page->title().starts_with("clicked"); }, 10)) << "the page got no drag";
+
+    int swipes = 0;
+    page->addGestureRecognizer(std::make_shared<SwipeGestureRecognizer>(SwipeDirection::Right, [&](auto&) { ++swipes; }));
+    page->evaluateJavaScript("document.title = 'Colour'", {});
+    ASSERT_TRUE(runUntil([&] { return page->title() == "Colour"; }, 10));
+    drag({50, 300}, {250, 300});
+    EXPECT_TRUE(runUntil([&] { return swipes == 1; }, 10));
+    EXPECT_EQ(page->title(), "Colour") << "the page got the swipe";
 }
 
 } // namespace

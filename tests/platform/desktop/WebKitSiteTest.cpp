@@ -29,8 +29,10 @@ void page(httplib::Server& server, const std::string& path, const std::string& h
 
 } // namespace
 
-WebKitSiteTest::WebKitSiteTest()
-    : m_server([this](httplib::Server& server) {
+WebKitSiteTest::WebKitSiteTest() : WebKitSiteTest(nullptr) {}
+
+WebKitSiteTest::WebKitSiteTest(std::function<void(httplib::Server&)> morePages)
+    : m_server([this, morePages = std::move(morePages)](httplib::Server& server) {
           // WebKit opens connections ahead of navigations that may never come (a refused
           // one, a new window); stopping the server waits for such idle connections only
           // this long (seconds).
@@ -68,6 +70,7 @@ WebKitSiteTest::WebKitSiteTest()
               m_heldReleased.wait(lock, [this] { return !m_held; });
               response.set_content("<html><head><title>Held</title></head></html>", "text/html");
           });
+          if (morePages) morePages(server);
       }) {}
 
 void WebKitSiteTest::SetUp() {

@@ -25,6 +25,8 @@ namespace parvela::test {
 class WebKitSiteTest : public DesktopTest {
 public:
     WebKitSiteTest();
+    // The same site with more pages (or other answers) that a test serves beside them.
+    explicit WebKitSiteTest(std::function<void(httplib::Server&)> morePages);
 
 protected:
     void SetUp() override;

@@ -237,6 +237,39 @@ TEST_P(LoginFlow, WeChatSignInWithoutTheAppShowsTheAlert) {
     EXPECT_TRUE(presented<PVLoginViewController>());
 }
 
+// Login redirects come from pages: escapes that are no UTF-8 store nothing half-done, repeated
+// keys count by their last occurrence, a huge address is handled like any other.
+TEST_P(LoginFlow, OddLoginRedirectsOnAPushedPage) {
+    const std::string malformed = "https://login_success/?access_token=%E2%28&token_type=x&return_to=%FF%FE";
+    const std::string repeated = "https://login_success/?access_token=a1&token_type=b&access_token=c2&token_type=d"
+                                 "&return_to=https%3A%2F%2Fwww.parvela.com%2Fpitches%2F2&return_to=" + returnToPitch3;
+    const std::string huge = "https://login_success/?access_token=" + std::string(200000, 'k') +
+                             "&token_type=x&return_to=" + returnToPitch3;
+    site->addPage(address("/pitches/1"), {.title = "Pitch 1", .links = {{malformed}, {repeated}, {huge}}});
+    site->addPage(address("/pitches/2"), {.title = "Pitch 2", .links = {{address("/pitches/1")}}});
+    platform::Keychain::current().setText("earlier", PVKeychainService(), PVLogin::tokenAccount);
+    launch();
+    auto page = pushedPage();
+
+    platform::Log::Capture log;
+    tapLink(*page, malformed);
+    EXPECT_EQ(stored("isLogin"), "true");
+    EXPECT_EQ(storedToken(), "earlier") << "a token that does not decode is not stored";
+    EXPECT_EQ(shownAddress(*page), address("/pitches/1")) << "no after-login page: the page stays";
+
+    tapLink(*page, repeated);
+    EXPECT_EQ(storedToken(), "c2");
+    EXPECT_EQ(shownAddress(*page), address("/pitches/3"));
+
+    page->webView()->loadRequestFromString(address("/pitches/1"));
+    settle();
+    tapLink(*page, huge);
+    EXPECT_EQ(storedToken(), std::string(200000, 'k'));
+    EXPECT_EQ(shownAddress(*page), address("/pitches/3"));
+    for (const auto& line : log.lines()) EXPECT_EQ(line.find("kkkkkkkk"), std::string::npos);
+    EXPECT_EQ(loginSuccessPosts, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEngines, LoginFlow, ::testing::Values(Engine::WK, Engine::UI), engineName);
 
 } // namespace
