@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <memory>
+#include <utility>
 
 #include "platform/desktop/SecretServiceKeychain.h"
 #include "platform/desktop/WebKitEngineContext.h"
@@ -24,10 +25,14 @@ std::string displayName() {
     return name && name->string() ? *name->string() : "Parvela";
 }
 
-// The session bus, or none (then nothing is sent): GIO keeps the connection once made.
+// The session bus, or none (then nothing is sent). The connection is kept for the process:
+// dropping the last reference closes it, and a signal queued just before would be lost.
 GDBusConnection* sessionBus() {
+    static GDBusConnection* bus = nullptr;
+    if (bus && !g_dbus_connection_is_closed(bus)) return bus;
+    if (bus) g_object_unref(std::exchange(bus, nullptr));
     GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     std::unique_ptr<GError, GErrorFree> owned(error);
     return bus;
 }
@@ -84,7 +89,6 @@ void showNotification(const LocalNotification& notification) {
             if (error) g_error_free(error);
         },
         nullptr);
-    g_object_unref(bus);
 }
 
 void showBadge(long number) {
@@ -100,7 +104,6 @@ void showBadge(long number) {
     g_dbus_connection_emit_signal(bus, nullptr, path.c_str(), "com.canonical.Unity.LauncherEntry", "Update",
                                   g_variant_new("(sa{sv})", applicationUri.c_str(), &properties), &error);
     std::unique_ptr<GError, GErrorFree> owned(error);
-    g_object_unref(bus);
 }
 
 } // namespace platform::DesktopServices

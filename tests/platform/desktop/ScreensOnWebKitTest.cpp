@@ -23,6 +23,8 @@
 #include "social/PVShareModel.h"
 #include "web/screens/PVCateExtensionViewController.h"
 #include "web/screens/PVMineViewController.h"
+#include "platform/ui/controllers/StoryboardRegistry.h"
+#include "shell/PVMainTabBarController.h"
 #include "web/screens/PVScreenClasses.h"
 
 using namespace platform;
@@ -69,6 +71,7 @@ protected:
         settings.apiBase = url("/api/");
         PVSettings::override(settings);
         PVScreenClasses::registerAll();
+        StoryboardRegistry::shared().registerClass<PVMainTabBarController>("PVMainTabBarController");
     }
     void TearDown() override {
         window.reset();

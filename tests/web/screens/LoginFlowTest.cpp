@@ -158,7 +158,11 @@ TEST_P(LoginFlow, OnAPushedPageOnlyThatPageChanges) {
     setLoggedIn(false);
     launch();
     tapTab(3);
-    tapTab(0);
+    // The login gate covers mine; closed, home shows again.
+    ASSERT_TRUE(presented());
+    tabs->dismissViewControllerAnimated(false);
+    tabs->setSelectedIndex(0);
+    settle();
     auto page = pushedPage();
     takeReceivedPages();
     tapLink(*page, loginSuccess("https%3A%2F%2Fwww.parvela.com%2Fpitches%2F4"));

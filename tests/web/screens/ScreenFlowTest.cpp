@@ -9,6 +9,8 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/views/TouchInput.h"
 #include "platform/web/WebEngineView.h"
+#include "platform/ui/controllers/StoryboardRegistry.h"
+#include "shell/PVMainTabBarController.h"
 #include "web/screens/PVScreenClasses.h"
 
 namespace parvela::test {
@@ -26,16 +28,13 @@ void apiRoutes(httplib::Server& server) {
 
 } // namespace
 
-std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
-    return info.param == Engine::WK ? "WKWebView" : "UIWebView";
-}
-
 ScreenFlowTest::ScreenFlowTest() : api(apiRoutes) {
     if (GetParam() == Engine::UI) hiddenWKWebView.emplace("WKWebView");
     auto settings = PVSettings::current();
     settings.apiBase = api.url("/");
     PVSettings::override(settings);
     PVScreenClasses::registerAll();
+    platform::StoryboardRegistry::shared().registerClass<PVMainTabBarController>("PVMainTabBarController");
 
     site->addPage(address("/"), {.title = "Parvela", .links = {{address("/pitches/1")}, {address("/")}}});
     site->addPage(address("/pitches/search"),

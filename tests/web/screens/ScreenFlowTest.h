@@ -15,12 +15,11 @@
 #include "platform/web/testing/SimulatedWebEngine.h"
 #include "tests/platform/web/SimulatedSiteTest.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/web/RecordingScreen.h"
 #include "web/PVWebViewBaseController.h"
 
 namespace parvela::test {
 
-enum class Engine { WK, UI };
-std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 
 // The application's screens as a user meets them: the main storyboard's tab bar in a key
 // window, on a simulated content site and a loopback API server, with one web engine
