@@ -204,5 +204,25 @@ TEST_F(ApplicationLaunch, InTheForegroundEverySecondNotificationJumps) {
     }
 }
 
+TEST_F(ApplicationLaunch, ABackgroundJumpLeavesTheFlagAsItWas) {
+    auto delegate = launch();
+    auto& root = tabs(*delegate);
+    auto deliver = [](int tab, platform::ApplicationState state) {
+        Application::shared().setApplicationState(state);
+        Application::shared().receiveRemoteNotification({{"tab", tab}});
+        Application::shared().setApplicationState(platform::ApplicationState::Active);
+        settle();
+    };
+    deliver(1, platform::ApplicationState::Active);
+    EXPECT_EQ(root.selectedIndex(), 0u) << "the first in the foreground only flips the flag";
+    EXPECT_FALSE(delegate->localNotficationFlag());
+    deliver(2, platform::ApplicationState::Background);
+    EXPECT_EQ(root.selectedIndex(), 2u) << "opened from the background: at once";
+    EXPECT_FALSE(delegate->localNotficationFlag());
+    deliver(3, platform::ApplicationState::Active);
+    EXPECT_EQ(root.selectedIndex(), 3u) << "so the next in the foreground jumps";
+    EXPECT_TRUE(delegate->localNotficationFlag());
+}
+
 } // namespace
 } // namespace parvela::test
