@@ -26,7 +26,7 @@ namespace {
 
 // A photo-like image: a few bands of colour at 2x, larger than where it is shown.
 std::shared_ptr<Image> photo(const Color& tone) {
-    ImageContext context({120, 90}, true, 2);
+    ImageContext context({120, 90}, Opacity::Opaque, 2);
     for (int band = 0; band < 6; ++band) {
         context.fillRect({0, band * 15.0, 120, 15}, Color::interpolate(tone, Color::white(), band / 6.0));
     }
@@ -113,7 +113,7 @@ std::shared_ptr<View> makeScreen() {
     spinner->setCenter({187.5, 330});
     spinner->startAnimating();
     screen->addSubview(spinner);
-    ImageContext icon({25, 25}, false, 2);
+    ImageContext icon({25, 25}, Opacity::Transparent, 2);
     icon.fillRect({4, 4, 17, 17}, Color::black());
     addTabBar(*screen, icon.image()->withRenderingMode(ImageRenderingMode::AlwaysTemplate));
     screen->layoutIfNeeded();

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/categories/AlertCardCommon.h"
 #include "core/categories/ColorFlat.h"
 #include "platform/components/AlertCard.h"
 #include "platform/foundation/Log.h"
@@ -82,6 +83,6 @@ void PVAlertShow::logoutAlertWithDetermineLogoutBlock(Block determineLogoutBlock
                                           if (cancel) cancel();
                                           NSLog("取消操作就是啥也不做");
                                       }));
-    card->cancleButtonWithBorder(1, platform::Color::black());
+    AlertCardCommon::cancleButtonWithBorder(*card, 1, platform::Color::black());
     card->showInWindow(platform::Screen::main().bounds().height() * 0.5, AlertBackgroundTap::Dismisses);
 }

@@ -6,7 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Url.h"
 #include "platform/net/ReachabilityMonitor.h"
-#include "platform/ui/drawing/ImageContext.h"
+#include "platform/ui/drawing/Screen.h"
 
 PVNet& PVNet::shareNetWork() {
     static PVNet* instance = new PVNet; // lives for the process; made once even under races
@@ -14,7 +14,7 @@ PVNet& PVNet::shareNetWork() {
 }
 
 std::shared_ptr<platform::HttpRequestManager> PVNet::manager() {
-    auto manager = std::make_shared<platform::HttpRequestManager>(platform::ImageContext::mainScreenScale());
+    auto manager = std::make_shared<platform::HttpRequestManager>(platform::Screen::main().scale());
     manager->setAcceptableContentTypes({"application/json", "text/json", "text/javascript", "text/html"});
     // Read at every request, so that a token stored at login goes with the next one. With
     // no token stored the field is left out rather than sent with an empty bearer.

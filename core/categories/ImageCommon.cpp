@@ -12,7 +12,7 @@ platform::Size resizedWithImg(const std::shared_ptr<platform::Image>& image, dou
 
 std::shared_ptr<platform::Image> scaleImageToSize(const platform::Image& receiver, platform::Size size) {
     if (!(size.width > 0 && size.height > 0)) return nullptr;
-    platform::ImageContext context(size, false, 0);
+    platform::ImageContext context(size, platform::Opacity::Transparent, platform::ImageContext::screenScale);
     platform::Size own = receiver.size();
     if (own.width > 0 && own.height > 0) {
         double ratio = std::min(size.width / own.width, size.height / own.height);

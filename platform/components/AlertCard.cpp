@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/components/AlertOverlay.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/Window.h"
 
@@ -12,7 +11,6 @@ namespace platform {
 namespace {
 
 constexpr Color textColor = Color::white(0.2);
-constexpr Color outlineColor = Color::rgb8(0x67, 0x67, 0x67);
 
 Font face(const std::string& name, double pointSize) {
     return Font::named(name, pointSize).value_or(Font::systemFont(pointSize));
@@ -27,14 +25,6 @@ std::shared_ptr<Label> makeTextLabel(std::optional<std::string> text, const Font
     label->setNumberOfLines(0);
     label->setLineBreakMode(LineBreakMode::WordWrap);
     return label;
-}
-
-// The outlined look: a grey border on white, with the given title colour.
-void outline(Button& button, const Color& titleColor) {
-    button.setTitleColor(titleColor, ControlState::Normal);
-    button.layer().setBorderWidth(1);
-    button.layer().setBorderColor(outlineColor);
-    button.setBackgroundColor(Color::white());
 }
 
 } // namespace
@@ -181,26 +171,6 @@ void AlertCard::buttonTapped(std::size_t index) {
     auto action = m_actions[index];
     hide();
     action->run();
-}
-
-// --- Restyling -------------------------------------------------------------------------
-
-void AlertCard::cancleButtonWithBorder(unsigned long style, const Color& titleColor) {
-    switch (style) {
-    case 0: NSLog("默认"); break;
-    case 1:
-        if (!m_buttons.empty() && m_buttons.back()->titleForState(ControlState::Normal) == "取消") {
-            outline(*m_buttons.back(), titleColor);
-        }
-        break;
-    case 2: NSLog("确认"); break;
-    default: break;
-    }
-}
-
-void AlertCard::buttonTitleColorWithBtn(Button& button, std::optional<Color> color, double /*borderWidth*/,
-                                        const std::string& /*borderColor*/, std::optional<Color> backgroundColor) {
-    outline(button, color && backgroundColor ? *backgroundColor : Color::white());
 }
 
 } // namespace platform

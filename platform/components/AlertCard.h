@@ -85,17 +85,6 @@ public:
     // The height the content needs at the given width.
     Size sizeThatFits(Size size) const override;
 
-    // Restyling by style (the cancel button is the last one): 1 gives the last button,
-    // when it is titled "取消", the title colour and an outlined look on white; 0 and 2
-    // only write a log line; any other style does nothing.
-    void cancleButtonWithBorder(unsigned long style, const Color& titleColor);
-    // Gives `button` the outlined look: border 1 point wide in `borderColor` (ignored, the
-    // outline is always the grey 676767; kept for callers) and a white background. Its
-    // normal title colour becomes `backgroundColor`, or white when `color` or
-    // `backgroundColor` is absent. `borderWidth` is ignored too.
-    void buttonTitleColorWithBtn(Button& button, std::optional<Color> color, double borderWidth,
-                                 const std::string& borderColor, std::optional<Color> backgroundColor);
-
 protected:
     void layoutSubviews() override;
 

@@ -22,7 +22,7 @@ constexpr double arrowGap = 25;
 // A grey arrow pointing down: a shaft and a head of two strokes.
 std::shared_ptr<Image> makeArrowImage() {
     constexpr Size size{15, 40};
-    ImageContext context(size, false, 0);
+    ImageContext context(size, Opacity::Transparent, ImageContext::screenScale);
     cairo_t* cairo = context.cairo();
     cairo_set_source_rgba(cairo, textColor.r, textColor.g, textColor.b, 1);
     cairo_set_line_width(cairo, 2);

@@ -7,7 +7,7 @@
 
 #include "platform/render/ContentPainting.h"
 #include "platform/render/LayerPainting.h"
-#include "platform/ui/drawing/ImageContext.h"
+#include "platform/ui/drawing/Screen.h"
 
 namespace platform {
 namespace {
@@ -92,7 +92,7 @@ void Renderer::paint(const View& root, cairo_t* cairo) {
 // Painted straight into the image's own bitmap: a screen's worth of pixels is not worth
 // copying (an image context would hand out a copy).
 std::shared_ptr<Image> Renderer::renderToImage(const View& root, double scale) {
-    double pixelsPerPoint = scale > 0 ? scale : ImageContext::mainScreenScale();
+    double pixelsPerPoint = scale > 0 ? scale : Screen::main().scale();
     auto pixels = [&](double points) { return std::max(0, static_cast<int>(std::ceil(points * pixelsPerPoint))); };
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(root.bounds().width()), pixels(root.bounds().height()));

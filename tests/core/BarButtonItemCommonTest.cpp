@@ -19,7 +19,7 @@ protected:
         write("Sharp@2x.png", {30, 30}, 2);
     }
     void write(const std::string& file, Size size, double scale) {
-        ImageContext context(size, true, scale);
+        ImageContext context(size, Opacity::Opaque, scale);
         bundle.writeImage(file, *context.image());
     }
     static std::shared_ptr<Button> buttonOf(const BarButtonItem& item) {

@@ -2,6 +2,7 @@
 
 #include "core/categories/ImageCommon.h"
 #include "platform/ui/drawing/ImageContext.h"
+#include "platform/ui/drawing/Screen.h"
 
 using platform::Color;
 using platform::Image;
@@ -11,7 +12,7 @@ using platform::Size;
 namespace {
 
 std::shared_ptr<Image> filled(Size size, double scale, Color color = Color::red()) {
-    ImageContext context(size, false, scale);
+    ImageContext context(size, platform::Opacity::Transparent, scale);
     context.fillRect({{0, 0}, size}, color);
     return context.image();
 }
@@ -44,7 +45,7 @@ TEST(ImageCommon, AspectFitRedrawCentresAndLeavesTheMarginsTransparent) {
         auto redrawn = ImageCommon::scaleImageToSize(*filled(c.source, 1), {40, 40});
         ASSERT_TRUE(redrawn);
         EXPECT_EQ(redrawn->size(), (Size{40, 40}));
-        EXPECT_EQ(redrawn->scale(), ImageContext::mainScreenScale());
+        EXPECT_EQ(redrawn->scale(), platform::Screen::main().scale());
         EXPECT_TRUE(redrawn->pixelAt(static_cast<int>(c.insideX * redrawn->scale()),
                                      static_cast<int>(c.insideY * redrawn->scale()))
                         .isClose(Color::red()));

@@ -9,7 +9,7 @@ using namespace platform;
 
 TEST(TabBarItemCommon, PlainImageTintedSelectedImageOriginalSelectedTitleColoured) {
     parvela::test::TemporaryBundle bundle;
-    ImageContext context({25, 25}, true, 2);
+    ImageContext context({25, 25}, Opacity::Opaque, 2);
     bundle.writeImage("tab_home@2x.png", *context.image());
     bundle.writeImage("tab_home_selected@2x.png", *context.image());
 

@@ -92,7 +92,7 @@ TEST_P(BaseScreenTest, SetUpBuildsTheRouterFirstThenTheWebViewOfTheChosenEngine)
     const auto& scrollView = *screen->webView()->scrollView();
     EXPECT_FALSE(scrollView.showsHorizontalScrollIndicator());
     EXPECT_FALSE(scrollView.showsVerticalScrollIndicator());
-    EXPECT_EQ(scrollView.delegate().get(), static_cast<platform::ScrollViewDelegate*>(screen.get()));
+    EXPECT_EQ(scrollView.delegate().get(), static_cast<ScrollViewDelegate*>(screen.get()));
     ASSERT_TRUE(PullToRefreshHeader::of(scrollView));
     EXPECT_EQ(header(*screen).state(), PullToRefreshState::Idle);
     ASSERT_TRUE(screen->emptyDataDelegate());

@@ -4,23 +4,17 @@
 
 #include <cmath>
 
+#include "platform/ui/drawing/Screen.h"
+
 namespace platform {
-namespace {
 
-double g_mainScreenScale = 2;
-
-} // namespace
-
-double ImageContext::mainScreenScale() { return g_mainScreenScale; }
-void ImageContext::setMainScreenScale(double scale) { g_mainScreenScale = scale > 0 ? scale : 1; }
-
-ImageContext::ImageContext(Size size, bool opaque, double scale)
-    : m_size(size), m_scale(scale > 0 ? scale : mainScreenScale()) {
+ImageContext::ImageContext(Size size, Opacity opacity, double scale)
+    : m_size(size), m_scale(scale > 0 ? scale : Screen::main().scale()) {
     int width = std::max(0, static_cast<int>(std::ceil(size.width * m_scale)));
     int height = std::max(0, static_cast<int>(std::ceil(size.height * m_scale)));
     m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     m_cairo = cairo_create(m_surface);
-    if (opaque) {
+    if (opacity == Opacity::Opaque) {
         cairo_set_source_rgb(m_cairo, 0, 0, 0);
         cairo_paint(m_cairo);
     }

@@ -11,12 +11,17 @@ typedef struct _cairo cairo_t;
 
 namespace platform {
 
+// An opaque context starts black, a transparent one clear.
+enum class Opacity { Transparent, Opaque };
+
 // A bitmap to draw into, in points, that becomes an Image.
 class ImageContext {
 public:
-    // `scale` pixels per point; 0 or less: the main screen's scale. An opaque context
-    // starts black, another transparent.
-    ImageContext(Size size, bool opaque, double scale);
+    // The scale that stands for the main screen's.
+    static constexpr double screenScale = 0;
+
+    // `scale` pixels per point; screenScale (or any value not above 0): the main screen's.
+    ImageContext(Size size, Opacity opacity, double scale);
     ~ImageContext();
     ImageContext(const ImageContext&) = delete;
     ImageContext& operator=(const ImageContext&) = delete;
@@ -31,10 +36,6 @@ public:
     void drawImage(const Image& image, const Rect& rect, double alpha = 1);
     // A snapshot of the pixels so far.
     std::shared_ptr<Image> image() const;
-
-    // The main screen's scale (pixels per point); the screen sets it.
-    static double mainScreenScale();
-    static void setMainScreenScale(double scale);
 
 private:
     Size m_size;

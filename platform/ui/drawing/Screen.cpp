@@ -1,7 +1,5 @@
 #include "platform/ui/drawing/Screen.h"
 
-#include "platform/ui/drawing/ImageContext.h"
-
 namespace platform {
 
 Screen& Screen::main() {
@@ -13,10 +11,9 @@ Screen::Screen() { reset(); }
 
 void Screen::configure(Size pointSize, double scale, std::optional<Size> modePixelSize) {
     m_size = pointSize;
-    m_scale = scale;
+    // The one source of the scale: everything drawn "at the screen's scale" reads it here.
+    m_scale = scale > 0 ? scale : 1;
     m_modeSize = modePixelSize;
-    // Bitmap contexts drawn "at the screen's scale" follow it.
-    ImageContext::setMainScreenScale(scale);
 }
 
 void Screen::reset() { configure({375, 667}, 2); }

@@ -26,7 +26,7 @@ namespace {
 constexpr double scale = 2;
 
 std::shared_ptr<Image> solidImage(Size size, const Color& color) {
-    ImageContext context(size, false, 1);
+    ImageContext context(size, Opacity::Transparent, 1);
     context.fillRect({Point{}, size}, color);
     return context.image();
 }

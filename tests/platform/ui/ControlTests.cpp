@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 std::shared_ptr<Image> solidImage(Size size, const Color& color) {
-    ImageContext context(size, false, 1);
+    ImageContext context(size, Opacity::Transparent, 1);
     context.fillRect({Point{}, size}, color);
     return context.image();
 }

@@ -8,7 +8,7 @@ namespace {
 
 // A 4 x 2 point image at scale 2: left half red, right half half-transparent blue.
 std::shared_ptr<Image> twoColourImage() {
-    ImageContext context({4, 2}, false, 2);
+    ImageContext context({4, 2}, Opacity::Transparent, 2);
     context.fillRect({0, 0, 2, 2}, Color::red());
     context.fillRect({2, 0, 2, 2}, Color::blue().withAlpha(0.5));
     return context.image();
@@ -27,7 +27,7 @@ TEST(ImageContext, DrawsInPointsAtItsScale) {
 
 TEST(ImageContext, DrawsAnImageIntoARectangleLeavingTheRestClear) {
     auto source = twoColourImage();
-    ImageContext context({8, 8}, false, 1);
+    ImageContext context({8, 8}, Opacity::Transparent, 1);
     context.drawImage(*source, {0, 2, 8, 4}); // aspect-fit of a 2 : 1 image in a square
     auto drawn = context.image();
     EXPECT_EQ(drawn->pixelAt(1, 0), Color::clear());
@@ -37,7 +37,7 @@ TEST(ImageContext, DrawsAnImageIntoARectangleLeavingTheRestClear) {
 }
 
 TEST(ImageContext, SnapshotIsNotChangedByLaterDrawing) {
-    ImageContext context({2, 2}, true, 1);
+    ImageContext context({2, 2}, Opacity::Opaque, 1);
     auto before = context.image();
     context.fillRect({0, 0, 2, 2}, Color::white());
     EXPECT_TRUE(before->pixelAt(0, 0).isClose(Color::black()));
@@ -59,7 +59,7 @@ TEST(ImageCoding, PngRoundTripKeepsEveryPixelAndTheGivenScale) {
 TEST(ImageCoding, PngKeepsPartlyTransparentColoursWhole) {
     // Pixels are kept premultiplied; the file holds straight colour, so a careless
     // conversion darkens every translucent pixel.
-    ImageContext context({3, 1}, false, 1);
+    ImageContext context({3, 1}, Opacity::Transparent, 1);
     context.fillRect({0, 0, 1, 1}, Color(1, 0, 0, 0.5));
     context.fillRect({1, 0, 1, 1}, Color(0.2, 0.6, 1, 0.2));
     auto image = context.image();
@@ -71,7 +71,7 @@ TEST(ImageCoding, PngKeepsPartlyTransparentColoursWhole) {
 }
 
 TEST(ImageCoding, JpegRoundTripIsCloseOverWhiteAndQualitySetsTheSize) {
-    ImageContext context({32, 32}, false, 1);
+    ImageContext context({32, 32}, Opacity::Transparent, 1);
     context.fillRect({0, 0, 16, 32}, Color::rgb8(200, 40, 40));
     context.fillRect({16, 0, 16, 32}, Color::clear()); // transparent: white in a JPEG
     for (int i = 0; i < 32; i += 2) context.fillRect({double(i), double(i), 1, 1}, Color::black());
@@ -103,8 +103,8 @@ protected:
 };
 
 TEST_F(NamedImage, PrefersTheDoubleScaleFile) {
-    ImageContext small({10, 10}, true, 1);
-    ImageContext large({10, 10}, true, 2);
+    ImageContext small({10, 10}, Opacity::Opaque, 1);
+    ImageContext large({10, 10}, Opacity::Opaque, 2);
     write("Back.png", *small.image());
     write("Back@2x.png", *large.image());
     write("Share.png", *small.image());

@@ -29,7 +29,7 @@ class FixtureTabs : public TabBarController {};
 const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
 
 void writePng(const std::filesystem::path& path, Size size, double scale) {
-    ImageContext context(size, false, scale);
+    ImageContext context(size, Opacity::Transparent, scale);
     context.fillRect({{0, 0}, size}, Color::red());
     auto png = context.image()->pngData();
     ASSERT_TRUE(png);

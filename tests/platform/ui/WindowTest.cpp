@@ -57,9 +57,10 @@ TEST_F(WindowTest, WindowsAndScreensFollowTheConfiguredScreen) {
     EXPECT_EQ(Screen::main().currentModeSize(), Size(640, 1136));
     Screen::main().configure({414, 736}, 3, Size{1080, 1920});
     EXPECT_EQ(Screen::main().currentModeSize(), Size(1080, 1920));
-    EXPECT_EQ(ImageContext::mainScreenScale(), 3);
+    auto atScreenScale = [] { return ImageContext({1, 1}, Opacity::Transparent, ImageContext::screenScale).scale(); };
+    EXPECT_EQ(atScreenScale(), 3);
     Screen::main().reset();
-    EXPECT_EQ(ImageContext::mainScreenScale(), 2);
+    EXPECT_EQ(atScreenScale(), 2);
 }
 
 } // namespace

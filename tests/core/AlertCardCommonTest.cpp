@@ -4,11 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/components/AlertCard.h"
+#include "core/categories/AlertCardCommon.h"
 #include "platform/foundation/Log.h"
 
 namespace platform {
 namespace {
+
+using AlertCardCommon::buttonTitleColorWithBtn;
+using AlertCardCommon::cancleButtonWithBorder;
 
 constexpr Color grey676767 = Color::rgb8(0x67, 0x67, 0x67);
 
@@ -33,7 +36,7 @@ TEST_P(AlertCardCancelRestyle, OnlyStyleOneOnALastButtonTitledCancelRestyles) {
     card->addAction(AlertAction::make("取消", AlertActionStyle::Cancel));
     card->addAction(AlertAction::make(param.lastTitle, AlertActionStyle::Cancel));
     Log::Capture log;
-    card->cancleButtonWithBorder(param.style, Color::black());
+    cancleButtonWithBorder(*card, param.style, Color::black());
 
     const Button& last = *card->buttons().back();
     EXPECT_EQ(isOutlined(last), param.restyled);
@@ -54,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AlertCardCancelRestyle, CardWithoutButtonsIsLeftAlone) {
     auto card = std::make_shared<AlertCard>("title", std::nullopt);
-    card->cancleButtonWithBorder(1, Color::black());
+    cancleButtonWithBorder(*card, 1, Color::black());
     EXPECT_TRUE(card->buttons().empty());
 }
 
@@ -71,7 +74,7 @@ TEST_P(AlertCardOutline, TitleTakesTheBackgroundArgumentAndTheOutlineIsFixed) {
     auto card = std::make_shared<AlertCard>("title", std::nullopt);
     card->addAction(AlertAction::make("ok", AlertActionStyle::Default));
     Button& button = *card->buttons()[0];
-    card->buttonTitleColorWithBtn(button, GetParam().color, 3, "ff0000", GetParam().backgroundColor);
+    buttonTitleColorWithBtn(*card, button, GetParam().color, 3, "ff0000", GetParam().backgroundColor);
     EXPECT_TRUE(isOutlined(button));
     EXPECT_EQ(button.titleColorForState(ControlState::Normal), GetParam().titleColor);
 }
