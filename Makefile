@@ -1,8 +1,9 @@
 # Entry points; the work is in scripts/.
 .PHONY: test build
 
+# make test SANITIZE=1: the whole suite under ASan and UBSan (clang).
 test:
-	scripts/test.sh
+	SANITIZE="$(SANITIZE)" scripts/test.sh
 
 build:
 	scripts/install-deps.sh

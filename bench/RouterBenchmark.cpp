@@ -1,54 +1,101 @@
 // The cost of one routing decision, which runs on the main thread inside the engine's
-// navigation callback: four routes, realistic addresses, the request parsed beforehand.
+// navigation callback: each screen's real route list, realistic addresses (the request
+// parsed beforehand), logged in. Routes whose answer would act (push a page, present a
+// screen) find no screen behind them and answer at once, so the figure is the decision.
 #include <benchmark/benchmark.h>
 
-#include "core/categories/StringContains.h"
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "core/Settings.h"
+#include "platform/foundation/UserDefaults.h"
+#include "web/PVWebViewRouter.h"
+#include "web/routing/PVMineWebViewLoginSuccess.h"
 #include "web/routing/PVWebViewBlankRoute.h"
-#include "web/routing/PVWebViewRouter.h"
+#include "web/routing/PVWebViewLoginSuccessRoute.h"
+#include "web/routing/PVWebViewLogoutSuccessRoute.h"
+#include "web/routing/PVWebViewPushRoute.h"
+#include "web/routing/PVWebViewWechatLoginRoute.h"
+#include "web/routing/PVWebViewWeiboLoginRoute.h"
 
 namespace {
 
-// Stand-ins shaped like the screens' routes: a host test, and a prefix test with a
-// substring test, as the push and login routes do.
-class HostRoute : public PVWebViewRoute {
-public:
-    explicit HostRoute(std::string host) : m_host(std::move(host)) {}
-    bool matches(const platform::UrlRequest& request) override {
-        return request.url() && request.url()->host() == m_host;
-    }
+using platform::UrlRequest;
 
-private:
-    std::string m_host;
-};
+const std::weak_ptr<PVWebViewBaseController> noScreen;
 
-class SitePushRoute : public PVWebViewRoute {
-public:
-    bool matches(const platform::UrlRequest& request) override {
-        const std::string& address = request.absoluteString();
-        return address.rfind("https://www.parvela.com", 0) == 0 && address != "https://www.parvela.com/" &&
-               !StringContains::myContainsString(address, "logout");
-    }
-    bool process(const platform::UrlRequest&) override { return false; }
-};
+// Logged in, "logoutFlag" asking, in a defaults file of the benchmark's own.
+void prepareDefaults() {
+    static const bool prepared = [] {
+        auto folder = std::filesystem::temp_directory_path() / "parvela-bench-router";
+        std::filesystem::create_directories(folder);
+        platform::UserDefaults::resetStandard(folder / "defaults.plist");
+        platform::UserDefaults::standard().setObject(platform::Value("true"), "isLogin");
+        platform::UserDefaults::standard().setObject(platform::Value("false"), "logoutFlag");
+        return true;
+    }();
+    (void)prepared;
+}
 
-void routeDecision(benchmark::State& state) {
-    PVWebViewRouter router;
-    router.addRoute(std::make_shared<PVWebViewBlankRoute>())
-        .addRoute(std::make_shared<HostRoute>("logout_success"))
-        .addRoute(std::make_shared<HostRoute>("login_success"))
-        .addRoute(std::make_shared<SitePushRoute>());
-    const platform::UrlRequest requests[] = {
-        platform::UrlRequest::withString("https://www.parvela.com/pitches/12345?from=home#comments"),
-        platform::UrlRequest::withString("about:blank"),
-        platform::UrlRequest::withString("https://cdn.example.net/assets/app.js?v=20261214"),
-        platform::UrlRequest::withString("parvela://login_success?access_token=abc&token_type=bearer"),
+// What pages ask for: a site page, a page holding "home", a sub-resource elsewhere, a
+// blank document, a login redirect, a sign-out address the state machine cancels.
+std::vector<UrlRequest> requests() {
+    const std::string site = PVSiteRoot();
+    return {
+        UrlRequest::withString(site + "/pitches/12345?from=home#comments"),
+        UrlRequest::withString(site + "/users/7/follows?page=3"),
+        UrlRequest::withString("https://cdn.example.net/assets/app.js?v=20261214"),
+        UrlRequest::withString("about:blank"),
+        UrlRequest::withString("https://login_success/?access_token=abc&token_type=bearer&return_to=https%3A%2F%2Fx"),
+        UrlRequest::withString(site + "/logout?via=menu"),
+        UrlRequest::withString(site + "/home?tab=likes"),
+        UrlRequest::withString(PVAccountAuthPrefix() + "github"),
     };
+}
+
+void decide(benchmark::State& state, PVWebViewRouter& router) {
+    prepareDefaults();
+    const auto asked = requests();
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(router.route(requests[i++ & 3]));
+        benchmark::DoNotOptimize(router.route(asked[i]));
+        i = (i + 1) % asked.size();
     }
 }
-BENCHMARK(routeDecision);
+
+void homeTab(benchmark::State& state) {
+    PVWebViewRouter router;
+    router.addRoute(std::make_shared<PVWebViewBlankRoute>()).addRoute(std::make_shared<PVWebViewPushRoute>(noScreen));
+    decide(state, router);
+}
+BENCHMARK(homeTab);
+
+void mineTab(benchmark::State& state) {
+    PVWebViewRouter router;
+    router.addRoute(std::make_shared<PVWebViewBlankRoute>())
+        .addRoute(std::make_shared<PVWebViewLogoutSuccessRoute>(noScreen))
+        .addRoute(std::make_shared<PVMineWebViewPushRoute>(noScreen));
+    decide(state, router);
+}
+BENCHMARK(mineTab);
+
+void pushedPage(benchmark::State& state) {
+    PVWebViewRouter router;
+    router.addRoute(std::make_shared<PVWebViewWechatLoginRoute>(noScreen))
+        .addRoute(std::make_shared<PVWebViewWeiboLoginRoute>(noScreen))
+        .addRoute(std::make_shared<PVWebViewLoginSuccessRoute>(noScreen));
+    // The login redirect would sign in: leave it out of this list's requests.
+    prepareDefaults();
+    auto asked = requests();
+    asked.erase(asked.begin() + 4);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(router.route(asked[i]));
+        i = (i + 1) % asked.size();
+    }
+}
+BENCHMARK(pushedPage);
 
 } // namespace
 

@@ -4,6 +4,10 @@
 // network process) at that moment; beside the same for one bare WebKitGTK view made
 // without the platform layer.
 //
+// And what a web screen adds after each page: the time from WebKitGTK's load-finished to
+// the end of the base screen's finish hook, which waits for the page title (and two more
+// scripts) in nested runs of the main loop; median over many loads of a loopback page.
+//
 // It needs a display and is not part of the tests; run it by hand:
 //   scripts/with-display.sh build-<yours>/bench/bench_webview
 //
@@ -26,11 +30,20 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <optional>
+
 #include "bench/BenchmarkServer.h"
+#include "bench/ProcessMemory.h"
 #include "platform/desktop/GLibRunLoopDriver.h"
+#include "platform/desktop/WebKitEngine.h"
 #include "platform/desktop/WebKitEngineContext.h"
 #include "platform/desktop/WebKitWebsiteStore.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/web/WebEngineView.h"
+#include "web/PVShareCookiesManager.h"
+#include "web/PVWebViewBaseController.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebEngineClient.h"
 
@@ -57,65 +70,6 @@ BenchmarkServer& site() {
 }
 
 std::string articleUrl(int index) { return site().url("/article/" + std::to_string(index)); }
-
-// The process and all its descendants.
-std::vector<pid_t> processTree() {
-    std::map<pid_t, std::vector<pid_t>> children;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // "pid (command) state ppid ...": the command may hold blanks and parentheses.
-        std::istringstream rest(line.substr(line.rfind(')') + 2));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        children[parent].push_back(std::stoi(name));
-    }
-    std::vector<pid_t> tree{::getpid()};
-    for (std::size_t next = 0; next < tree.size(); ++next) {
-        for (pid_t child : children[tree[next]]) tree.push_back(child);
-    }
-    return tree;
-}
-
-// A "Key:  <kB> kB" line of a /proc file of the process, in megabytes.
-double megabytesOf(pid_t pid, const char* file, const std::string& wanted) {
-    std::ifstream lines("/proc/" + std::to_string(pid) + "/" + file);
-    std::string key;
-    while (lines >> key) {
-        if (key == wanted) {
-            double kilobytes = 0;
-            lines >> kilobytes;
-            return kilobytes / 1024;
-        }
-        lines.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    }
-    return 0; // a kernel thread, or a process already gone
-}
-
-struct Resident {
-    double application = 0;
-    double total = 0;
-    // Shared pages (the WebKit libraries every process maps) divided among their users:
-    // what the processes cost together, without counting those pages once per process.
-    double proportional = 0;
-    int processes = 0;
-};
-
-Resident resident() {
-    Resident measured;
-    for (pid_t pid : processTree()) {
-        double megabytes = megabytesOf(pid, "status", "VmRSS:");
-        if (pid == ::getpid()) measured.application = megabytes;
-        measured.total += megabytes;
-        measured.proportional += megabytesOf(pid, "smaps_rollup", "Pss:");
-        ++measured.processes;
-    }
-    return measured;
-}
 
 bool iterateUntil(const std::function<bool()>& done, double seconds = 60) {
     return platform::RunLoop::main().runUntil(done, seconds);
@@ -206,8 +160,79 @@ void bareView(benchmark::State& state) {
     });
 }
 
+// A web screen as the tab screens are: it notes when each finish hook has returned.
+class TimedScreen : public PVWebViewBaseController {
+public:
+    int finishes = 0;
+    std::chrono::steady_clock::time_point hookEnded;
+
+    // Each iteration loads its page itself.
+    std::optional<std::string> defaultURL() override { return std::nullopt; }
+    void finishLoadOrNavigation(const std::optional<platform::UrlRequest>& request,
+                                const std::shared_ptr<NVWebViewProvider>& webView) override {
+        PVWebViewBaseController::finishLoadOrNavigation(request, webView);
+        hookEnded = std::chrono::steady_clock::now();
+        ++finishes;
+    }
+};
+
+// When WebKitGTK itself said that the view's load finished: an emission hook runs before
+// every handler of the signal, the engine's own included.
+struct LoadFinishedProbe {
+    GtkWidget* widget = nullptr;
+    std::chrono::steady_clock::time_point finished;
+
+    static gboolean hook(GSignalInvocationHint*, guint count, const GValue* values, gpointer data) {
+        auto* probe = static_cast<LoadFinishedProbe*>(data);
+        if (count >= 2 && g_value_get_object(&values[0]) == probe->widget &&
+            g_value_get_enum(&values[1]) == WEBKIT_LOAD_FINISHED) {
+            probe->finished = std::chrono::steady_clock::now();
+        }
+        return TRUE;
+    }
+};
+
+// From WebKitGTK's load-finished to the end of the base screen's finish hook, per load of
+// the loopback page into one warm screen (the WKWebView path).
+void screenFinishHook(benchmark::State& state) {
+    platform::WebKitEngineContext::install();
+    platform::Log::Capture quiet; // the screen logs every address it checks
+    auto screen = platform::ViewController::make<TimedScreen>();
+    screen->view();
+    auto& engineView = dynamic_cast<platform::WebEngineView&>(*screen->webView()->providerView());
+    LoadFinishedProbe probe{platform::WebKitEngine::of(engineView.engine())->widget(), {}};
+    guint signal = g_signal_lookup("load-changed", WEBKIT_TYPE_WEB_VIEW);
+    gulong hook = g_signal_add_emission_hook(signal, 0, &LoadFinishedProbe::hook, &probe, nullptr);
+
+    std::vector<double> samples;
+    int index = 0;
+    for (auto _ : state) {
+        int before = screen->finishes;
+        screen->webView()->loadRequestFromString(articleUrl(index++));
+        if (!iterateUntil([&] { return screen->finishes > before; })) {
+            state.SkipWithError("the load did not finish");
+            break;
+        }
+        double seconds = std::chrono::duration<double>(screen->hookEnded - probe.finished).count();
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds);
+        quiet.clear();
+    }
+    g_signal_remove_emission_hook(signal, hook);
+    screen.reset();
+    // The shared configuration's pool lets go of this context (and so its processes end)
+    // by taking one of a new installation.
+    platform::WebKitEngineContext::install();
+    PVShareCookiesManager::shareCookies()->wkProcessPoll()->context();
+    if (samples.empty()) return;
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_ms"] = samples[samples.size() / 2] * 1000;
+    state.counters["p90_ms"] = samples[samples.size() * 9 / 10] * 1000;
+}
+
 BENCHMARK(bareView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(viewsOnSharedContext)->Arg(1)->Arg(4)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(screenFinishHook)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
 
@@ -223,6 +248,8 @@ int main(int argc, char** argv) {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("parvela-bench-" + std::to_string(::getpid()));
     ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+    // The screen's user defaults too.
+    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     platform::GLibRunLoopDriver driver;
     site();
 

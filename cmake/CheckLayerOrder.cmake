@@ -3,6 +3,9 @@
 # LAYERS are folders under ROOT, lowest first. A file belongs to the longest listed folder
 # its path starts with (so a listed subfolder is a layer of its own, an unlisted one is
 # part of its parent); includes of files outside every listed folder are not judged.
+# A layer may also be one source file named without its extension ("core/Settings":
+# core/Settings.h and core/Settings.cpp), which then is not part of its folder's layer.
+# A listed folder that does not exist yet is skipped.
 
 if(NOT ROOT OR NOT LAYERS)
   message(FATAL_ERROR "usage: cmake -DROOT=dir -DLAYERS=first;second;... -P CheckLayerOrder.cmake")
@@ -13,7 +16,12 @@ function(layer_of path out)
   set(best -1)
   set(best_length 0)
   set(index 0)
+  string(REGEX REPLACE "\\.[^./]*$" "" stem "${path}")
   foreach(layer IN LISTS LAYERS)
+    if(stem STREQUAL layer)
+      set(${out} ${index} PARENT_SCOPE)
+      return()
+    endif()
     string(LENGTH "${layer}/" length)
     string(SUBSTRING "${path}" 0 ${length} head)
     if(head STREQUAL "${layer}/" AND length GREATER best_length)
@@ -27,10 +35,13 @@ endfunction()
 
 set(faults "")
 foreach(layer IN LISTS LAYERS)
-  if(NOT IS_DIRECTORY "${ROOT}/${layer}")
-    message(FATAL_ERROR "no folder ${layer} under ${ROOT}")
+  if(IS_DIRECTORY "${ROOT}/${layer}")
+    file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")
+  elseif(EXISTS "${ROOT}/${layer}.h" OR EXISTS "${ROOT}/${layer}.cpp")
+    file(GLOB files RELATIVE "${ROOT}" "${ROOT}/${layer}.h" "${ROOT}/${layer}.cpp")
+  else()
+    continue() # not built yet
   endif()
-  file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")
   foreach(file IN LISTS files)
     layer_of("${file}" own)
     list(GET LAYERS ${own} own_name)

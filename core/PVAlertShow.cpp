@@ -6,6 +6,7 @@
 #include "core/categories/ColorFlat.h"
 #include "platform/components/AlertCard.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/TextBounds.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/views/AlertView.h"
@@ -43,6 +44,7 @@ void PVAlertShow::shouldUpdateVersionAlert() { showUpdateAlert(UpdateKind::Optio
 
 void PVAlertShow::showUpdateAlert(UpdateKind kind) {
     auto message = platform::UserDefaults::standard().stringForKey("alertMessage");
+    if (message) message = platform::boundedText(*message, maxMessageLength);
     auto card = std::make_shared<AlertCard>("更新提醒", message);
     if (kind == UpdateKind::Optional) {
         card->addAction(AlertAction::make("跳过此版本", AlertActionStyle::Cancel));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,7 +17,10 @@ public:
     // "登录失败" on the platform's simple alert, with the one button "好的".
     static void alertShow();
     // "更新提醒" with the stored "alertMessage", read now, and the one button "立即更新".
+    // The message comes from the server: past maxMessageLength bytes it is cut and ends in
+    // "...", so that laying it out cannot hold the main thread.
     void mustUpdateVersionAlert();
+    static constexpr std::size_t maxMessageLength = 2000;
     // The same with "跳过此版本" before "立即更新".
     void shouldUpdateVersionAlert();
     // Opens the stored "ParvelaAppStoreLink" under the itms-apps scheme: the text between

@@ -16,6 +16,10 @@ PVNet& PVNet::shareNetWork() {
 std::shared_ptr<platform::HttpRequestManager> PVNet::manager() {
     auto manager = std::make_shared<platform::HttpRequestManager>(platform::Screen::main().scale());
     manager->setAcceptableContentTypes({"application/json", "text/json", "text/javascript", "text/html"});
+    platform::HttpLimits limits = manager->limits();
+    limits.maximumBodySize = maximumReplySize;
+    limits.deadlineSeconds = replyDeadlineSeconds;
+    manager->setLimits(limits);
     // Read at every request, so that a token stored at login goes with the next one. With
     // no token stored the field is left out rather than sent with an empty bearer.
     auto token = platform::Keychain::current().text(PVKeychainService(), PVLogin::tokenAccount);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,8 +23,14 @@ public:
 
     static PVNet& shareNetWork();
 
+    // The API's replies are small JSON documents, parsed and logged on the main thread: a
+    // larger one fails (-1103) well below the HTTP client's own transfer limit.
+    static constexpr std::size_t maximumReplySize = 64 * 1024;
+    // However steadily a reply trickles in, an API call ends (-1001) after this long.
+    static constexpr double replyDeadlineSeconds = 120;
+
     // A new request manager: the four accepted content types, "Authorization" with the
-    // stored token, and the process's reachability monitor (re)started.
+    // stored token, the reply size bound and deadline, and the process's reachability monitor (re)started.
     std::shared_ptr<platform::HttpRequestManager> manager();
 
     // Sends one request to the escaped address: method 0 GET (logged), 1 POST; any other

@@ -18,10 +18,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/UrlError.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/drawing/Screen.h"
-#include "web/NVWebViewProvider.h"
 
 namespace {
 
@@ -43,30 +43,45 @@ std::string currentDateText() {
     return text;
 }
 
+// A reply holding a value the settings store cannot keep (text with a NUL byte).
+platform::Error badReply() { return platform::urlError(platform::UrlErrorCode::badServerResponse); }
+
+void logVersionCheckFailure(const char* function, int line, const platform::Error& error) {
+    platform::NSLog("返回错误的时间:%@", currentDateText());
+    platform::NSLog("%s   ,   %d  , %@", function, line, error);
+}
+
 } // namespace
 
 void PVNetWorkManager::getUserInfoWithToken(const platform::Url&) {
     PVNet::shareNetWork().requestJSONDataWithPath(
-        PVAPIBase() + "users/info.json", std::nullopt, PVNet::methodGET,
-        [function = __func__](const platform::Bytes& body) {
-            auto json = parseJson(body);
-            platform::NSLog("userInfo:%@", json);
-            const platform::Value* id = json ? json->find("id") : nullptr;
-            if (!isUserIdentifier(id)) {
-                // Registering the device under a made-up identifier would be worse than
-                // keeping the one stored: the reply is dropped like a failed call.
-                platform::NSLog("%@   %s    %d", "user information without an identifier", function, __LINE__);
-                return;
-            }
-            ObjectCommon::saveToUserDefaultsWithValue(*id, "userIdentifier");
-            auto stored = platform::UserDefaults::standard().objectForKey("userIdentifier");
-            std::string alias = stored ? stored->description() : std::string();
-            platform::PushClient::shared().setTags(std::nullopt, alias, std::make_shared<PVNetWorkManager>());
-            sendDeviceTokenAndUserIDToClient();
-        },
+        PVAPIBase() + "users/info.json", std::nullopt, PVNet::methodGET, &userInfoReply,
         [function = __func__](const platform::Error& error) {
             platform::NSLog("%@   %s    %d", error, function, __LINE__);
         });
+}
+
+void PVNetWorkManager::userInfoReply(const platform::Bytes& body) {
+    // Logged under the name of the call it answers.
+    constexpr const char* function = "getUserInfoWithToken";
+    auto json = parseJson(body);
+    platform::NSLog("userInfo:%@", json);
+    const platform::Value* id = json ? json->find("id") : nullptr;
+    if (!isUserIdentifier(id)) {
+        // Registering the device under a made-up identifier would be worse than keeping the
+        // one stored: the reply is dropped like a failed call.
+        platform::NSLog("%@   %s    %d", "user information without an identifier", function, __LINE__);
+        return;
+    }
+    if (!ObjectCommon::saveToUserDefaultsWithValue(*id, "userIdentifier")) {
+        // Going on would announce the previous user's identifier as this one's.
+        platform::NSLog("%@   %s    %d", badReply(), function, __LINE__);
+        return;
+    }
+    auto stored = platform::UserDefaults::standard().objectForKey("userIdentifier");
+    std::string alias = stored ? stored->description() : std::string();
+    platform::PushClient::shared().setTags(std::nullopt, alias, std::make_shared<PVNetWorkManager>());
+    sendDeviceTokenAndUserIDToClient();
 }
 
 void PVNetWorkManager::sendDeviceTokenAndUserIDToClient() {
@@ -97,19 +112,21 @@ void PVNetWorkManager::compareVersionWithSever() {
     platform::Value::Dictionary parameters{{"version", CheckingVersion::getCurrentVersion().value_or("")}};
     PVNet::shareNetWork().requestJSONDataWithPath(
         PVAPIBase() + "/apps/ios/check_version", parameters, PVNet::methodGET,
-        [self = shared_from_this()](const platform::Bytes& body) {
-            auto json = parseJson(body);
-            const platform::Value* link = json ? json->find("download_url") : nullptr;
-            // Only text is an address the store jump can open.
-            std::optional<platform::Value> storeLink;
-            if (link && link->string()) storeLink = *link;
-            ObjectCommon::saveToUserDefaultsWithValue(storeLink, "ParvelaAppStoreLink");
-            self->compareMethodWithJSON(json);
-        },
-        [function = __func__](const platform::Error& error) {
-            platform::NSLog("返回错误的时间:%@", currentDateText());
-            platform::NSLog("%s   ,   %d  , %@", function, __LINE__, error);
-        });
+        [self = shared_from_this()](const platform::Bytes& body) { self->versionReply(body); },
+        [function = __func__](const platform::Error& error) { logVersionCheckFailure(function, __LINE__, error); });
+}
+
+void PVNetWorkManager::versionReply(const platform::Bytes& body) {
+    auto json = parseJson(body);
+    const platform::Value* link = json ? json->find("download_url") : nullptr;
+    // Only text is an address the store jump can open.
+    std::optional<platform::Value> storeLink;
+    if (link && link->string()) storeLink = *link;
+    if (!ObjectCommon::saveToUserDefaultsWithValue(storeLink, "ParvelaAppStoreLink")) {
+        logVersionCheckFailure("compareVersionWithSever", __LINE__, badReply());
+        return;
+    }
+    compareMethodWithJSON(json);
 }
 
 void PVNetWorkManager::compareMethodWithJSON(const std::optional<platform::Value>& json) {
@@ -120,17 +137,28 @@ void PVNetWorkManager::compareMethodWithJSON(const std::optional<platform::Value
         ObjectCommon::saveToUserDefaultsWithValue(current, "compareVersion");
     }
     const platform::Value* latest = json ? json->find("latest") : nullptr;
+    // A reply that announces no version announces no update, whatever is stored.
+    if (!latest) return;
     auto stored = defaults.objectForKey("compareVersion");
-    if (!(floatValue(latest) > floatValue(stored ? &*stored : nullptr))) return;
+    if (!(latest->floatValue() > (stored ? stored->floatValue() : 0.0f))) return;
 
     const platform::Value* text = json->find("text");
     std::optional<platform::Value> message;
     if (text && text->string()) {
         if (auto decoded = platform::PercentEncoding::decode(*text->string())) message = platform::Value(*decoded);
     }
+    const platform::Value* mustUpdate = json->find("must_update");
+    bool forced = mustUpdate && mustUpdate->integerValue() != 0;
+    // A value that cannot be stored makes the reply a bad one, which changes nothing:
+    // showing the alert anyway would show the previous message, or bring the optional
+    // alert back at every check.
+    using platform::UserDefaults;
+    if ((message && !UserDefaults::canStore(*message)) || (!forced && !UserDefaults::canStore(*latest))) {
+        logVersionCheckFailure(__func__, __LINE__, badReply());
+        return;
+    }
     ObjectCommon::saveToUserDefaultsWithValue(message, "alertMessage");
-
-    if (integerValue(json->find("must_update")) != 0) {
+    if (forced) {
         // The stored version stays, so the same reply brings the forced alert back.
         std::make_shared<PVAlertShow>()->mustUpdateVersionAlert();
     } else {
@@ -147,17 +175,21 @@ void PVNetWorkManager::tagsAliasCallback(int resultCode, const std::set<std::str
 
 void PVNetWorkManager::monitoringNetWorkState(const std::shared_ptr<platform::View>& view,
                                               const std::shared_ptr<platform::View>&,
-                                              const std::shared_ptr<NVWebViewProvider>& webView) {
+                                              const std::shared_ptr<PVRefreshableView>& webView) {
     auto self = shared_from_this();
+    // The handlers stay installed until the next check replaces them: they must not keep
+    // a closed screen's views (and its web view's web process) alive until then.
+    std::weak_ptr<platform::View> weakView = view;
+    std::weak_ptr<PVRefreshableView> weakWebView = webView;
     PVNet::shareNetWork().networkStatusWithnetworkStatusNotReachable(
-        [self, view, webView] {
-            if (!self->m_netView) self->layoutLabel(view);
+        [self, weakView, weakWebView] {
+            if (!self->m_netView) self->layoutLabel(weakView.lock());
             platform::NotificationCenter::defaultCenter().post("displayEmptyTemplate", self.get());
-            self->endRefreshState(webView);
+            self->endRefreshState(weakWebView.lock());
         },
-        [self, view] {
+        [self, weakView] {
             platform::NotificationCenter::defaultCenter().post("hideEmptyTemplate", self.get());
-            self->isRemoveFromSuperView(view);
+            self->isRemoveFromSuperView(weakView.lock());
         });
 }
 
@@ -196,28 +228,8 @@ void PVNetWorkManager::isRemoveFromSuperView(const std::shared_ptr<platform::Vie
     if (m_netView) m_netView->removeFromSuperview();
 }
 
-void PVNetWorkManager::endRefreshState(const std::shared_ptr<NVWebViewProvider>& webView) {
+void PVNetWorkManager::endRefreshState(const std::shared_ptr<PVRefreshableView>& webView) {
     if (!webView || !webView->scrollView()) return;
     auto header = platform::PullToRefreshHeader::of(*webView->scrollView());
     if (header && header->isRefreshing()) header->endRefreshing();
-}
-
-float PVNetWorkManager::floatValue(const platform::Value* value) {
-    if (!value) return 0;
-    if (const auto* text = value->string()) {
-        // The leading decimal number, whatever the process's locale says of commas.
-        std::string_view rest = *text;
-        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
-        if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
-        float number = 0;
-        auto result = std::from_chars(rest.data(), rest.data() + rest.size(), number, std::chars_format::fixed);
-        return result.ec == std::errc() ? number : 0;
-    }
-    return static_cast<float>(value->numberValue().value_or(0));
-}
-
-long PVNetWorkManager::integerValue(const platform::Value* value) {
-    if (!value) return 0;
-    if (const auto* text = value->string()) return std::strtol(text->c_str(), nullptr, 10);
-    return static_cast<long>(value->numberValue().value_or(0));
 }

@@ -5,12 +5,12 @@
 #include <set>
 #include <string>
 
+#include "core/PVRefreshableView.h"
 #include "platform/components/PushClient.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/views/View.h"
 
-class NVWebViewProvider;
 
 // The system's calls to its API server (the user information after a login, the device
 // registration and the version check) and the offline check of a failed page load. Made
@@ -26,6 +26,11 @@ public:
     void compareVersionWithSever();
     void compareMethodWithJSON(const std::optional<platform::Value>& json);
 
+    // What the calls do with a reply body that passed the HTTP client's judging, on the
+    // main thread. Reachable without a server for tests and fuzzing.
+    static void userInfoReply(const platform::Bytes& body);
+    void versionReply(const platform::Bytes& body);
+
     void tagsAliasCallback(int resultCode, const std::set<std::string>& tags,
                            const std::optional<std::string>& alias) override;
 
@@ -36,19 +41,14 @@ public:
     // `animationView` is not used.
     void monitoringNetWorkState(const std::shared_ptr<platform::View>& view,
                                 const std::shared_ptr<platform::View>& animationView,
-                                const std::shared_ptr<NVWebViewProvider>& webView);
+                                const std::shared_ptr<PVRefreshableView>& webView);
     void layoutLabel(const std::shared_ptr<platform::View>& view);
     void isRemoveFromSuperView(const std::shared_ptr<platform::View>& view);
-    void endRefreshState(const std::shared_ptr<NVWebViewProvider>& webView);
+    void endRefreshState(const std::shared_ptr<PVRefreshableView>& webView);
     // The banner of this manager: absent until the first one is built, kept afterwards.
     const std::shared_ptr<platform::View>& netView() const { return m_netView; }
 
     static constexpr double bannerSeconds = 2.0;
-
-    // The leading decimal number of a text, a number's value, 0 for anything else.
-    static float floatValue(const platform::Value* value);
-    // A number's or boolean's value, a text's leading digits, 0 for anything else.
-    static long integerValue(const platform::Value* value);
 
 private:
     std::shared_ptr<platform::View> m_netView;

@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "PVBuildSettings.h"
 
@@ -33,7 +34,21 @@ PVSettings PVSettings::defaults() {
     s.weChatAppSecret = fromEnvironment("PARVELA_WECHAT_APP_SECRET", PVBuildSettings::weChatAppSecret);
     s.analyticsAppKey = fromEnvironment("PARVELA_ANALYTICS_APP_KEY", PVBuildSettings::analyticsAppKey);
     s.keychainService = PVBuildSettings::keychainService;
+    if (const char* site = std::getenv("PARVELA_SITE"); site && std::string_view(site).find("://") != std::string_view::npos) {
+        s = onSite(std::move(s), site);
+    }
     return s;
+}
+
+PVSettings PVSettings::onSite(PVSettings settings, std::string root) {
+    while (!root.empty() && root.back() == '/') root.pop_back();
+    size_t hostStart = root.find("://");
+    hostStart = hostStart == std::string::npos ? 0 : hostStart + 3;
+    settings.siteRoot = root;
+    settings.accountAuthPrefix = root + "/users/auth/";
+    settings.accountSiteHost = root.substr(hostStart, root.find('/', hostStart) - hostStart);
+    settings.apiBase = root + "/api/";
+    return settings;
 }
 
 const PVSettings& PVSettings::current() { return mutableCurrent(); }

@@ -21,8 +21,13 @@ struct PVSettings {
     std::string keychainService;
 
     // The build's values; the environment variables PARVELA_WECHAT_APP_SECRET and
-    // PARVELA_ANALYTICS_APP_KEY, when set, give the secret and the key instead.
+    // PARVELA_ANALYTICS_APP_KEY, when set, give the secret and the key instead, and
+    // PARVELA_SITE, when set to an address, the site (as onSite() takes it).
     static PVSettings defaults();
+    // The build's values with the content site, its account pages ("/login",
+    // "/users/auth/...") and its API ("/api/") on one server at `root`: the demo site's
+    // layout. Trailing slashes of the root are dropped.
+    static PVSettings onSite(PVSettings settings, std::string root);
     static const PVSettings& current();
     static void override(PVSettings settings);
     static void reset();

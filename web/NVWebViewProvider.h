@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/PVRefreshableView.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/UrlRequest.h"
@@ -19,7 +20,7 @@
 // Members an engine kind has no answer for (the request setter, the progress and the
 // back-forward gestures flag on UIWebView) are never sent to it; its adapter answers them
 // with nothing.
-class NVWebViewProvider {
+class NVWebViewProvider : public PVRefreshableView {
 public:
     using EvaluateJavaScriptCompletion =
         std::function<void(std::optional<platform::Value> result, std::optional<platform::Error> error)>;
@@ -45,7 +46,7 @@ public:
     virtual std::optional<platform::UrlRequest> request() const = 0;
     virtual void setRequest(std::optional<platform::UrlRequest> request) = 0;
     virtual std::optional<platform::Url> URL() const = 0;
-    virtual const std::shared_ptr<platform::ScrollView>& scrollView() const = 0;
+    const std::shared_ptr<platform::ScrollView>& scrollView() const override = 0;
     virtual double estimatedProgress() const = 0;
     virtual bool allowsBackForwardNavigationGestures() const = 0;
     virtual void setAllowsBackForwardNavigationGestures(bool allows) = 0;

@@ -19,7 +19,7 @@
 #include "web/PVShareCookiesManager.h"
 #include "web/PVUIWebViewDelegate.h"
 #include "web/PVWKWebViewDelegate.h"
-#include "web/routing/PVWebViewRouter.h"
+#include "web/PVWebViewRouter.h"
 
 namespace {
 

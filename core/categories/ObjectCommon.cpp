@@ -4,10 +4,11 @@
 
 namespace ObjectCommon {
 
-void saveToUserDefaultsWithValue(std::optional<platform::Value> value, const std::string& key) {
+bool saveToUserDefaultsWithValue(std::optional<platform::Value> value, const std::string& key) {
     auto& defaults = platform::UserDefaults::standard();
-    defaults.setObject(std::move(value), key);
+    bool stored = defaults.setObject(std::move(value), key);
     defaults.synchronize();
+    return stored;
 }
 
 } // namespace ObjectCommon

@@ -6,6 +6,7 @@
 #include "platform/desktop/UserAgentText.h"
 #include "platform/desktop/WebKitConversions.h"
 #include "platform/desktop/WebKitEngineContext.h"
+#include "platform/desktop/WebKitPageScroll.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/web/WebErrors.h"
@@ -15,13 +16,16 @@ namespace {
 
 // A view related to the context's first one, so that they share its web process, with
 // settings of its own (a related view would otherwise share the first one's, and with
-// them its user agent).
+// them its user agent) and user content of its own (the page's scroll reports).
 WebKitWebView* makeView(WebKitEngineContext& context) {
     GObjectRef<WebKitSettings> settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
+    auto content = GObjectRef<WebKitUserContentManager>::adopt(WebKitPageScroll::makeContentManager());
+    WebKitFormPosts::addTo(content.get());
     WebKitWebView* related = context.relatedView();
-    auto* view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", settings.get(), nullptr)
+    auto* view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", settings.get(),
+                                        "user-content-manager", content.get(), nullptr)
                          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.webContext(), "settings",
-                                        settings.get(), nullptr);
+                                        settings.get(), "user-content-manager", content.get(), nullptr);
     return WEBKIT_WEB_VIEW(view);
 }
 
@@ -51,6 +55,14 @@ private:
     RunLoop::TimerId m_bound = 0;
 };
 
+// A POST submitted as a form: if the page could not run the submission, the request is
+// loaded as WebKitGTK can.
+struct WebKitEngine::LoadFallback {
+    WebKitEngine* engine;
+    std::weak_ptr<int> alive;
+    UrlRequest request;
+};
+
 void WebKitEngine::onScriptAnswered(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<std::shared_ptr<PendingScript>> pending(static_cast<std::shared_ptr<PendingScript>*>(data));
     GError* error = nullptr;
@@ -75,8 +87,12 @@ WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
     g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(onProgressChanged), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
     g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed", G_CALLBACK(onBackForwardListChanged), this);
-    // FIXME: the widget is shown in no window yet; the desktop window will place it by
-    // the engine's placement.
+    g_signal_connect(webkit_web_view_get_user_content_manager(view),
+                     (std::string("script-message-received::") + WebKitPageScroll::handlerName).c_str(),
+                     G_CALLBACK(onPageScrolled), this);
+    g_signal_connect(webkit_web_view_get_user_content_manager(view),
+                     (std::string("script-message-received::") + WebKitFormPosts::handlerName).c_str(),
+                     G_CALLBACK(onFormPosted), this);
 }
 
 WebKitEngine::~WebKitEngine() {
@@ -85,6 +101,7 @@ WebKitEngine::~WebKitEngine() {
     auto& webKitContext = static_cast<WebKitEngineContext&>(*context());
     webKitContext.removeView(view);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view), this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view), this);
     g_signal_handlers_disconnect_by_data(view, this);
     // Evaluations still waiting are answered as lost (through their cancellation). A page
     // still running a script would not close and, stuck, would keep its web process busy
@@ -110,9 +127,40 @@ std::string WebKitEngine::sentUserAgent() const {
 }
 
 void WebKitEngine::loadImpl(const UrlRequest& request) {
+    if (request.httpMethod() == "POST" && !request.httpBody().empty() && m_shownUrl) {
+        if (auto script = WebKitFormPosts::submitScript(request.absoluteString(), request.httpBody())) {
+            m_lostPage.reset();
+            m_formPost = WebKitFormPosts::Submission{request.absoluteString(), request.httpBody()};
+            webkit_web_view_evaluate_javascript(m_view.get(), script->c_str(), static_cast<gssize>(script->size()),
+                                                WebKitFormPosts::scriptWorld, nullptr, m_evaluations.get(),
+                                                onPostSubmitted, new LoadFallback{this, m_alive, request});
+            return;
+        }
+    }
+    if (request.httpMethod() == "POST" && !request.httpBody().empty()) {
+        NSLog("the body of the POST to %@ cannot be sent from here; it is loaded without", request.url());
+    }
     m_lostPage.reset();
     m_requested = RequestedNavigation{request};
     webkit_web_view_load_request(m_view.get(), WebKitConversions::toWebKit(request).get());
+}
+
+void WebKitEngine::onPostSubmitted(GObject* view, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<LoadFallback> fallback(static_cast<LoadFallback*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    if (value) g_object_unref(value);
+    if (!error) return;
+    bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_error_free(error);
+    if (cancelled || fallback->alive.expired()) return;
+    WebKitEngine* self = fallback->engine;
+    self->m_formPost.reset();
+    NSLog("the page could not send the POST to %@; it is loaded without its body", fallback->request.url());
+    UrlRequest plain = fallback->request;
+    plain.setHttpMethod("GET");
+    plain.setHttpBody({});
+    self->loadImpl(plain);
 }
 
 void WebKitEngine::goBackImpl() {
@@ -181,6 +229,25 @@ void WebKitEngine::comeBackIfVisible() {
     });
 }
 
+void WebKitEngine::scrollPageToImpl(Point offset) {
+    std::string script = WebKitPageScroll::scrollScript(offset);
+    webkit_web_view_evaluate_javascript(m_view.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+void WebKitEngine::onPageScrolled(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
+    auto report = WebKitPageScroll::report(message);
+    if (!report) return;
+    static_cast<WebKitEngine*>(data)->deliver([report = *report](WebEngineClient& client) {
+        client.didChangePageScroll(report.offset, report.contentSize);
+    });
+}
+
+void WebKitEngine::onFormPosted(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
+    // Kept at once, not on a later turn: the navigation the form starts is decided next.
+    if (auto submission = WebKitFormPosts::submission(message)) static_cast<WebKitEngine*>(data)->m_formPost = *submission;
+}
+
 void WebKitEngine::userAgentDidChange() {
     WebKitSettings* settings = webkit_web_view_get_settings(m_view.get());
     std::optional<std::string> agent;
@@ -238,7 +305,12 @@ bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
         action.request = *m_requested->request;
     } else {
         action.request = WebKitConversions::fromWebKit(request);
+        // The body WebKitGTK does not give: the one the page's form reported.
+        if (action.request.httpMethod() == "POST" && m_formPost && m_formPost->address == action.request.absoluteString()) {
+            action.request.setHttpBody(m_formPost->body);
+        }
     }
+    if (action.request.httpMethod() == "POST") m_formPost.reset();
     action.navigationType = WebKitConversions::navigationType(webkit_navigation_action_get_navigation_type(navigationAction));
     action.targetFrame = FrameInfo{!embedded};
     action.isRedirect = webkit_navigation_action_is_redirect(navigationAction);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/desktop/GObjectRef.h"
+#include "platform/desktop/WebKitFormPosts.h"
 #include "platform/web/WebEngine.h"
 
 namespace platform {
@@ -29,6 +30,11 @@ class WebKitEngineContext;
 // gesture and not a redirect, is taken for an embedded frame loading: that is what such a
 // navigation nearly always is (a page sending itself elsewhere while it loads is taken
 // for one too). Every other navigation is taken for the main frame's.
+//
+// A POST request loaded through the engine keeps its method and body: it is submitted as
+// a form in the page shown (WebKitFormPosts); a request that cannot be (no page shown, a
+// body that is not url-encoded) is loaded as WebKitGTK can, as a GET, and logged. The
+// POST forms a page submits reach the client with their bodies.
 //
 // The engines of one context share a web process. When it ends, every engine's page goes;
 // an engine that showed a page loads it again as soon as it is visible, except the one
@@ -67,6 +73,7 @@ protected:
     bool isLoadingImpl() const override;
     void evaluateScriptImpl(const std::string& script, ScriptCompletion completion) override;
     void userAgentDidChange() override;
+    void scrollPageToImpl(Point offset) override;
     void placementDidChange() override;
 
 private:
@@ -88,6 +95,10 @@ private:
     static void onTitleChanged(GObject*, GParamSpec*, gpointer);
     static void onProgressChanged(GObject*, GParamSpec*, gpointer);
     static void onBackForwardListChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer);
+    static void onPageScrolled(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data);
+    static void onFormPosted(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data);
+    struct LoadFallback;
+    static void onPostSubmitted(GObject* view, GAsyncResult* result, gpointer data);
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
 
     bool decideNavigation(WebKitNavigationAction* navigationAction);
@@ -129,6 +140,8 @@ private:
     // This engine ended the web process itself (its page was stuck).
     bool m_endedOwnProcess = false;
     double m_scriptAnswerBound = defaultScriptAnswerBound;
+    // The last POST form the page reported, until the navigation it starts is decided.
+    std::optional<WebKitFormPosts::Submission> m_formPost;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDirectories.h"
 
@@ -15,9 +16,12 @@ WebKitWebsiteStore::WebKitWebsiteStore() : m_cookieFile(defaultCookieFile()) {
     std::string application = UserDirectories::applicationFolderName();
     std::filesystem::path dataFolder = UserDirectories::data() / application / "webkit";
     std::filesystem::path cacheFolder = UserDirectories::cache() / application / "webkit";
-    std::error_code error;
-    std::filesystem::create_directories(m_cookieFile.parent_path(), error);
-    if (error) NSLog("cannot make the folder of the cookie file %@: %@", m_cookieFile.parent_path().string(), error.message());
+    // The cookie file holds the site's sign-in: the folders and the file are the user's
+    // alone (SQLite gives its journal files the database file's mode).
+    for (const auto& folder : {m_cookieFile.parent_path(), cacheFolder.parent_path()}) {
+        if (auto failure = files::makePrivateFolder(folder)) NSLog("cannot make the folder %@ private: %@", folder.string(), *failure);
+    }
+    if (auto failure = files::makePrivateFile(m_cookieFile)) NSLog("cannot make the cookie file private: %@", *failure);
 
     m_manager = GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
         "base-data-directory", dataFolder.c_str(), "base-cache-directory", cacheFolder.c_str(), nullptr));

@@ -1,6 +1,7 @@
 #include "platform/foundation/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,6 +49,19 @@ bool writeAll(int descriptor, const Bytes& bytes) {
     return true;
 }
 
+// The temporary files of writeAtomically() are named after their target.
+std::string temporaryPrefix(const std::filesystem::path& file) { return file.filename().string() + ".tmp-"; }
+
+// Makes the missing folders of `folder`, each with mode 0700 (existing ones are left).
+std::optional<std::string> makeFolders(const std::filesystem::path& folder) {
+    std::filesystem::path partial;
+    for (const auto& part : folder) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return systemError("create folder " + partial.string());
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::variant<Bytes, ReadFailure> read(const std::filesystem::path& file) {
@@ -74,11 +88,9 @@ std::variant<Bytes, ReadFailure> read(const std::filesystem::path& file) {
 std::optional<std::string> writeAtomically(const std::filesystem::path& file, const Bytes& bytes) {
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return "create folder " + folder.string() + ": " + error.message();
+    if (auto failure = makeFolders(folder)) return failure;
 
-    std::string pattern = (folder / (file.filename().string() + ".tmp-XXXXXX")).string();
+    std::string pattern = (folder / (temporaryPrefix(file) + "XXXXXX")).string();
     int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor < 0) return systemError("create temporary file in " + folder.string());
     TemporaryFile temporary(descriptor, pattern);
@@ -96,6 +108,32 @@ std::optional<std::string> writeAtomically(const std::filesystem::path& file, co
     std::string reason = flushed ? std::string() : systemError("flush folder " + folder.string());
     ::close(folderDescriptor);
     if (!flushed) return reason;
+    return std::nullopt;
+}
+
+void removeInterruptedWrites(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    const std::string prefix = temporaryPrefix(file);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) std::filesystem::remove(entry.path(), error);
+    }
+}
+
+std::optional<std::string> makePrivateFolder(const std::filesystem::path& folder) {
+    if (auto failure = makeFolders(folder)) return failure;
+    if (::chmod(folder.c_str(), 0700) != 0) return systemError("restrict folder " + folder.string());
+    return std::nullopt;
+}
+
+std::optional<std::string> makePrivateFile(const std::filesystem::path& file) {
+    int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor < 0) return systemError("open " + file.string());
+    bool restricted = ::fchmod(descriptor, 0600) == 0;
+    std::string reason = restricted ? std::string() : systemError("restrict " + file.string());
+    ::close(descriptor);
+    if (!restricted) return reason;
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/foundation/Log.h"
 
 #include "platform/foundation/Redaction.h"
+#include "platform/foundation/TextBounds.h"
 
 #include <sys/syscall.h>
 #include <syslog.h>
@@ -125,12 +126,8 @@ std::string Log::format(std::string_view format, std::initializer_list<LogArg> a
 
 void Log::write(const std::string& text) {
     // The one way out for every line, so no path can write the sign-in token.
-    std::string message = withoutAccessToken(text);
     // Lines may carry text from outside; none is written whole past the bound.
-    if (message.size() > maxLineLength) {
-        message.resize(maxLineLength);
-        message += "...";
-    }
+    const std::string message = boundedText(withoutAccessToken(text), maxLineLength);
     Sink sink;
     {
         std::lock_guard lock(g_sinkMutex);

@@ -8,31 +8,112 @@
 namespace platform::parserGuard {
 namespace {
 
-bool startsTag(std::string_view rest, std::string_view name) {
-    if (!rest.starts_with(name)) return false;
-    if (rest.size() == name.size()) return true;
-    char next = rest[name.size()];
-    return next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' || next == '\r';
-}
+// Reads XML the way the property-list library's own reader does, as far as nesting goes:
+// comments, CDATA sections, processing instructions and the document type are skipped; a
+// tag's name runs to the first blank, "<" or ">", and its end is the next ">" outside
+// double quotes (so <array x="/>"> opens an array); a tag is empty when "/" stands right
+// before that ">". Where the library would stop with an error, reading stops too.
+class XmlNesting {
+public:
+    explicit XmlNesting(std::string_view text) : m_text(text) {}
 
-// Counts open <array> and <dict> elements; empty ones ("<array/>") do not nest.
-bool xmlSafeToParse(std::string_view text) {
-    int depth = 0;
-    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
-        std::string_view rest = text.substr(at + 1);
-        bool closing = rest.starts_with('/');
-        if (closing) rest.remove_prefix(1);
-        if (!startsTag(rest, "array") && !startsTag(rest, "dict")) continue;
-        if (closing) {
-            depth = std::max(0, depth - 1);
-            continue;
+    // The deepest nesting of <array> and <dict> the library builds from the text.
+    int deepest() {
+        while (skipTo('<')) {
+            ++m_at;
+            if (startsWith("!--")) {
+                if (!skipPast("-->")) break;
+            } else if (startsWith("![CDATA[")) {
+                if (!skipPast("]]>")) break;
+            } else if (startsWith("?")) {
+                if (!skipPastOutsideQuotes("?>")) break;
+            } else if (startsWith("!DOCTYPE")) {
+                if (!skipDocumentType()) break;
+            } else if (startsWith("!")) {
+                break;
+            } else if (!tag()) {
+                break;
+            }
         }
-        size_t end = rest.find('>');
-        if (end != std::string_view::npos && end > 0 && rest[end - 1] == '/') continue;
-        if (++depth > maxNesting) return false;
+        return m_deepest;
     }
-    return true;
-}
+
+private:
+    bool startsWith(std::string_view prefix) const { return m_text.substr(m_at).starts_with(prefix); }
+    bool skipTo(char c) {
+        m_at = m_text.find(c, m_at);
+        return m_at != std::string_view::npos;
+    }
+    bool skipPast(std::string_view end) {
+        m_at = m_text.find(end, m_at);
+        if (m_at == std::string_view::npos) return false;
+        m_at += end.size();
+        return true;
+    }
+    // Moves to the first of `stops` outside double-quoted runs.
+    bool findOutsideQuotes(std::string_view stops) {
+        while (m_at < m_text.size()) {
+            if (m_text[m_at] == '"') {
+                size_t close = m_text.find('"', m_at + 1);
+                if (close == std::string_view::npos) return false;
+                m_at = close + 1;
+                continue;
+            }
+            if (stops.find(m_text[m_at]) != std::string_view::npos) return true;
+            ++m_at;
+        }
+        return false;
+    }
+    bool skipPastOutsideQuotes(std::string_view end) {
+        while (m_at < m_text.size()) {
+            if (startsWith(end)) {
+                m_at += end.size();
+                return true;
+            }
+            if (m_text[m_at] == '"') {
+                size_t close = m_text.find('"', m_at + 1);
+                if (close == std::string_view::npos) return false;
+                m_at = close;
+            }
+            ++m_at;
+        }
+        return false;
+    }
+    bool skipDocumentType() {
+        m_at += 8;
+        if (!findOutsideQuotes("[>")) return false;
+        if (m_text[m_at] == '>') {
+            ++m_at;
+            return true;
+        }
+        return skipPastOutsideQuotes("]>");
+    }
+    bool tag() {
+        size_t nameStart = m_at;
+        size_t nameEnd = m_text.find_first_of(std::string_view(" \r\n\t<>"), m_at);
+        if (nameEnd == std::string_view::npos) return false;
+        m_at = nameEnd;
+        if (m_text[m_at] != '>' && !findOutsideQuotes("<>")) return false;
+        if (m_text[m_at] != '>') return false;
+        bool empty = m_text[m_at - 1] == '/';
+        std::string_view name = m_text.substr(nameStart, nameEnd - nameStart);
+        if (empty && name.ends_with('/')) name.remove_suffix(1);
+        ++m_at;
+        if (name == "/array" || name == "/dict") {
+            m_depth = std::max(0, m_depth - 1);
+        } else if (name == "array" || name == "dict") {
+            // An empty one is a level too, with nothing inside.
+            m_deepest = std::max(m_deepest, m_depth + 1);
+            if (!empty) ++m_depth;
+        }
+        return true;
+    }
+
+    std::string_view m_text;
+    size_t m_at = 0;
+    int m_depth = 0;
+    int m_deepest = 0;
+};
 
 // The parts of a binary property list needed to follow its containers: a trailer, a table
 // of object offsets, and objects that start with a marker byte (kind and count).
@@ -214,11 +295,13 @@ bool jsonSafeToParse(std::string_view text) {
     return true;
 }
 
+int xmlNesting(std::string_view text) { return XmlNesting(text).deepest(); }
+
 bool propertyListSafeToParse(const Bytes& bytes) {
     constexpr std::string_view binaryHeader = "bplist00";
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.starts_with(binaryHeader)) return binarySafeToParse(bytes);
-    return xmlSafeToParse(text);
+    return xmlNesting(text) <= maxNesting;
 }
 
 } // namespace platform::parserGuard

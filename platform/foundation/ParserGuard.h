@@ -16,6 +16,10 @@ inline constexpr int maxNesting = 512;
 // False when the JSON text opens more than maxNesting brackets at once.
 bool jsonSafeToParse(std::string_view text);
 
+// The deepest nesting of arrays and dictionaries that the property-list library builds
+// from XML text, reading tags as it does.
+int xmlNesting(std::string_view text);
+
 // False when the property list nests deeper than maxNesting; for binary lists also when
 // objects refer to themselves, when a dictionary key is no text or holds NUL, or when the
 // structure cannot be followed.

@@ -24,8 +24,9 @@ public:
     // Replaces everything on the pasteboard with these items.
     virtual void setItems(std::vector<Item> items) = 0;
 
-    // The bytes of the first item that holds the type.
-    std::optional<Bytes> dataForPasteboardType(const std::string& type);
+    // The bytes of the first item that holds the type. A form that can ask for one type
+    // alone (the desktop's) answers this without reading every item.
+    virtual std::optional<Bytes> dataForPasteboardType(const std::string& type);
     // Replaces everything on the pasteboard with one item holding the bytes under the type.
     void setData(Bytes data, const std::string& type);
 

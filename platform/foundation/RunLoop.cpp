@@ -114,16 +114,43 @@ void RunLoop::advance(double seconds) {
         return;
     }
     double target = m_virtualNow + std::max(0.0, seconds);
-    while (runNextDue(target, true)) {
-    }
+    bool ran = false;
+    while (runNextDue(target, true)) ran = true;
     // A nested wait inside may have moved the clock past the target already.
     m_virtualNow = std::max(m_virtualNow, target);
+    if (ran) turnEnded();
+}
+
+void RunLoop::sleepFor(double seconds) {
+    if (seconds <= 0) return;
+    if (m_clockKind == ClockKind::Virtual) {
+        m_virtualNow += seconds;
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 bool RunLoop::runDue() {
     bool ran = false;
     while (runNextDue(now(), false)) ran = true;
+    if (ran) turnEnded();
     return ran;
+}
+
+RunLoop::ObserverId RunLoop::addTurnObserver(Task observer) {
+    ObserverId id = m_nextObserverId++;
+    m_turnObservers.emplace_back(id, std::make_shared<Task>(std::move(observer)));
+    return id;
+}
+
+void RunLoop::removeTurnObserver(ObserverId id) {
+    std::erase_if(m_turnObservers, [id](const auto& entry) { return entry.first == id; });
+}
+
+void RunLoop::turnEnded() {
+    // A copy: an observer may add or remove observers.
+    auto observers = m_turnObservers;
+    for (auto& [id, observer] : observers) (*observer)();
 }
 
 std::shared_ptr<void> RunLoop::beginBackgroundWork() {

@@ -49,6 +49,10 @@ public:
     // Virtual clock: moves time forward by `seconds`, running every piece of work that
     // falls due on the way at its own time, in order. Work posted meanwhile runs too.
     void advance(double seconds);
+    // The main thread sleeps: nothing runs for `seconds`. On the real clock the thread
+    // sleeps; on the virtual clock time moves on, and the work that fell due meanwhile
+    // runs only at the loop's next turn, late, as after a real sleep.
+    void sleepFor(double seconds);
     // Runs the work due now, without moving the clock. Returns whether anything ran.
     bool runDue();
 
@@ -73,6 +77,14 @@ public:
     // in turn calls runDue()) instead of waiting on its own; `maxWaitSeconds` bounds it.
     void setOuterIterationHook(std::function<void(double maxWaitSeconds)> hook);
 
+    // Main thread. Observers run after each turn of the loop that ran work (runDue(), and
+    // advance() on the virtual clock), also in a nested wait: the desktop window pulls
+    // the laid-out view tree from here. Observers outlive a reset(); their owner removes
+    // them.
+    using ObserverId = std::uint64_t;
+    ObserverId addTurnObserver(Task observer);
+    void removeTurnObserver(ObserverId id);
+
     bool isMainThread() const { return std::this_thread::get_id() == m_mainThread.load(); }
     // The thread that counts as main (the one that called reset() last).
     void adoptCurrentThread() { m_mainThread.store(std::this_thread::get_id()); }
@@ -91,6 +103,7 @@ private:
     void takeInbox();
     // Runs the earliest entry due at or before `limit`; false when there is none.
     bool runNextDue(double limit, bool moveVirtualClock);
+    void turnEnded();
     double realNow() const;
 
     ClockKind m_clockKind = ClockKind::Virtual;
@@ -108,6 +121,8 @@ private:
     int m_backgroundWork = 0; // guarded by m_inboxMutex
     std::function<void()> m_wakeUp;
     std::function<void(double)> m_outerIteration;
+    ObserverId m_nextObserverId = 1;
+    std::vector<std::pair<ObserverId, std::shared_ptr<Task>>> m_turnObservers;
 };
 
 // A small pool of worker threads for blocking work (network fetches). Results go back to

@@ -43,20 +43,40 @@ void UserDefaults::open(std::filesystem::path file) {
     std::lock_guard lock(m_mutex);
     m_file = std::move(file);
     m_registered.clear();
+    std::filesystem::path folder = m_file.parent_path().empty() ? std::filesystem::path(".") : m_file.parent_path();
+    if (auto failure = files::makePrivateFolder(folder))
+        NSLog("User defaults folder %@ could not be made private: %@", folder.string(), *failure);
+    files::removeInterruptedWrites(m_file);
     load();
 }
 
 void UserDefaults::load() {
     m_stored.clear();
+    m_unreadable = false;
     auto contents = files::read(m_file);
     if (auto* failure = std::get_if<files::ReadFailure>(&contents)) {
         if (failure->missing) return;
-        NSLog("User defaults at %@ could not be read (%@)", m_file.string(), failure->reason);
-    } else if (auto value = Value::fromPropertyList(std::get<Bytes>(contents)); value && value->dictionary()) {
-        m_stored = *value->dictionary();
+        // The file may well be good (too many open files, permissions, I/O): it stays as it
+        // is, and nothing is written over it while the values it holds are unknown.
+        m_unreadable = true;
+        NSLog("User defaults at %@ could not be read (%@); they are kept as they are and changes stay in memory",
+              m_file.string(), failure->reason);
         return;
     }
-    setAside();
+    auto value = Value::fromPropertyList(std::get<Bytes>(contents));
+    if (!value || !value->dictionary()) {
+        setAside();
+        return;
+    }
+    for (auto& [key, member] : *value->dictionary()) {
+        // A value that cannot be written back would make every later save fail.
+        if (!canStore(Value(Value::Dictionary{{key, member}}))) {
+            NSLog("User defaults at %@ hold a value for %@ that cannot be saved again; it is dropped", m_file.string(),
+                  Value(key).description());
+            continue;
+        }
+        m_stored.insert_or_assign(key, std::move(member));
+    }
 }
 
 // Kept for inspection rather than overwritten at the next synchronise.
@@ -87,18 +107,21 @@ std::optional<std::string> UserDefaults::stringForKey(const std::string& key) co
     return *value->string();
 }
 
-void UserDefaults::setObject(std::optional<Value> value, const std::string& key) {
+bool UserDefaults::setObject(std::optional<Value> value, const std::string& key) {
     if (!value) {
         removeObjectForKey(key);
-        return;
+        return true;
     }
-    if (!value->toPropertyList(Value::PlistFormat::Binary)) {
+    if (!canStore(*value)) {
         NSLog("Attempt to insert non-property list object %@ for key %@", *value, key);
-        return;
+        return false;
     }
     std::lock_guard lock(m_mutex);
     m_stored.insert_or_assign(key, std::move(*value));
+    return true;
 }
+
+bool UserDefaults::canStore(const Value& value) { return value.toPropertyList(Value::PlistFormat::Binary).has_value(); }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
     std::lock_guard lock(m_mutex);
@@ -119,6 +142,10 @@ Value::Dictionary UserDefaults::dictionaryRepresentation() const {
 
 bool UserDefaults::synchronize() {
     std::lock_guard lock(m_mutex); // one write at a time, in the order asked
+    if (m_unreadable) {
+        NSLog("User defaults are not written to %@: it could not be read at start", m_file.string());
+        return false;
+    }
     auto bytes = Value(m_stored).toPropertyList(Value::PlistFormat::Xml);
     std::optional<std::string> failure = bytes ? files::writeAtomically(m_file, *bytes)
                                                : std::optional<std::string>("the values do not form a property list");

@@ -13,9 +13,13 @@ namespace platform {
 // only) under the stored ones. synchronize() writes the whole store atomically as a
 // property list; the store is read again at start.
 //
-// The file is "<XDG_CONFIG_HOME or ~/.config>/<bundle identifier>/defaults.plist". A file
-// that cannot be read as a dictionary is renamed aside ("defaults.plist.corrupt-<time>"),
-// logged, and the store starts empty.
+// The file is "<XDG_CONFIG_HOME or ~/.config>/<bundle identifier>/defaults.plist", in a
+// folder only the user may read. A file read whole that is not a property-list dictionary
+// is renamed aside ("defaults.plist.corrupt-<time>"), logged, and the store starts empty. A
+// file that cannot be read (permissions, I/O, too many open files) is left as it is: the
+// store starts empty and works in memory, and synchronize() writes nothing over the file.
+// Values that could not be written back are dropped at load, with a log line; temporary
+// files of interrupted writes are removed.
 class UserDefaults {
 public:
     static UserDefaults& standard();
@@ -32,8 +36,10 @@ public:
     // The value when it is text; nullopt otherwise.
     std::optional<std::string> stringForKey(const std::string& key) const;
     // No value removes the key. A value a property list cannot hold (null inside) is refused
-    // with a log line and the key keeps its old value.
-    void setObject(std::optional<Value> value, const std::string& key);
+    // with a log line and the key keeps its old value; false then.
+    bool setObject(std::optional<Value> value, const std::string& key);
+    // Whether setObject would take the value: a property list can hold it.
+    static bool canStore(const Value& value);
     void removeObjectForKey(const std::string& key);
     void registerDefaults(const Value::Dictionary& defaults);
     // Registered defaults overlaid by the stored values.
@@ -52,6 +58,7 @@ private:
     std::filesystem::path m_file;
     Value::Dictionary m_stored;
     Value::Dictionary m_registered;
+    bool m_unreadable = false; // the file is there but could not be read at open
 };
 
 } // namespace platform

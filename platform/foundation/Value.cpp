@@ -1,7 +1,12 @@
 #include "platform/foundation/Value.h"
 
+#include "platform/foundation/TextBounds.h"
+
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <ctime>
 #include <string_view>
 
@@ -68,8 +73,7 @@ public:
     bool append(std::string_view piece) {
         if (m_full) return false;
         if (piece.size() > Value::maxDescriptionLength - text.size()) {
-            text.append(piece.substr(0, Value::maxDescriptionLength - text.size()));
-            text += "...";
+            text += boundedText(piece, Value::maxDescriptionLength - text.size());
             m_full = true;
             return false;
         }
@@ -148,6 +152,40 @@ std::optional<double> Value::numberValue() const {
     if (auto number = real()) return *number;
     if (auto flag = boolean()) return *flag ? 1.0 : 0.0;
     return std::nullopt;
+}
+
+std::int64_t Value::integerValue() const {
+    if (const auto* text = string()) {
+        // strtoll saturates at the ends of the range itself.
+        static_assert(sizeof(long long) == sizeof(std::int64_t));
+        return std::strtoll(text->c_str(), nullptr, 10);
+    }
+    if (const auto* number = integer()) return *number;
+    double number = numberValue().value_or(0);
+    if (std::isnan(number)) return 0;
+    // 2^63 is the first double past the range; every smaller one converts exactly.
+    constexpr double limit = 9223372036854775808.0;
+    if (number >= limit) return std::numeric_limits<std::int64_t>::max();
+    if (number < -limit) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(number);
+}
+
+float Value::floatValue() const {
+    double number = 0;
+    if (const auto* text = string()) {
+        // The leading decimal number, whatever the process's locale says of commas.
+        std::string_view rest = *text;
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+        if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+        auto result = std::from_chars(rest.data(), rest.data() + rest.size(), number, std::chars_format::fixed);
+        if (result.ec != std::errc()) return 0;
+    } else {
+        number = numberValue().value_or(0);
+    }
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (number > largest) return std::numeric_limits<float>::infinity();
+    if (number < -largest) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(number);
 }
 
 const Value* Value::find(std::string_view key) const {

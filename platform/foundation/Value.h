@@ -64,6 +64,14 @@ public:
 
     // A number as a double (booleans 0 or 1); nullopt for other kinds.
     std::optional<double> numberValue() const;
+    // The platform's integerValue: a number's value (booleans 0 or 1), a text's leading
+    // digits, 0 for anything else. Values beyond the 64-bit range are clamped to its ends
+    // and NaN reads as 0, so numbers from outside cannot make the conversion undefined.
+    std::int64_t integerValue() const;
+    // The platform's floatValue: a number's value, a text's leading decimal number
+    // ("1.2.3" reads 1.2), 0 for anything else. Beyond float's range a value reads as
+    // infinity of its sign.
+    float floatValue() const;
 
     // Dictionary member; nullptr when this is no dictionary or the key is absent.
     const Value* find(std::string_view key) const;
@@ -86,7 +94,8 @@ public:
     std::optional<std::string> toJson() const;
 
     // Property lists (XML or binary, recognised when read). Null cannot be stored: writing
-    // a value that holds null gives nullopt, as does text holding NUL or a date outside
+    // a value that holds null gives nullopt, as does text holding NUL or bytes that are not
+    // UTF-8 (they would not read back), or a date outside
     // about 1933 to 2069 (the library's 32-bit seconds). XML keeps dates to the second.
     // Bytes that are not a property list, or nest deeper than 512, give nullopt.
     static std::optional<Value> fromPropertyList(const Bytes& bytes);

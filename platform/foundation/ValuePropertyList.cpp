@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/foundation/ParserGuard.h"
+#include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -100,7 +101,11 @@ std::optional<Value> fromNode(plist_t node, int depth) {
     }
 }
 
-bool holdsNul(const std::string& text) { return text.find('\0') != std::string::npos; }
+// Text the library cannot give back as it was: with NUL (its texts end there), or not
+// UTF-8 (the binary form stores it as UTF-16 and cannot read such bytes back).
+bool unwritable(const std::string& text) {
+    return text.find('\0') != std::string::npos || !PercentEncoding::isValidUtf8(text);
+}
 
 Node dateNode(Date date) {
     double since2001 = date.secondsSince1970 - secondsFrom1970To2001;
@@ -116,13 +121,13 @@ Node dateNode(Date date) {
     return Node(plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(microseconds)));
 }
 
-// Null, text holding NUL and dates out of the library's range cannot be written.
+// Null, text holding NUL or not UTF-8, and dates out of the library's range cannot be written.
 Node toNode(const Value& value) {
     switch (value.kind()) {
     case Value::Kind::Null:
         return nullptr;
     case Value::Kind::String:
-        if (holdsNul(*value.string())) return nullptr;
+        if (unwritable(*value.string())) return nullptr;
         return Node(plist_new_string(value.string()->c_str()));
     case Value::Kind::Integer:
         return Node(plist_new_uint(static_cast<uint64_t>(*value.integer())));
@@ -147,7 +152,7 @@ Node toNode(const Value& value) {
         Node dictionary(plist_new_dict());
         for (const auto& [key, member] : *value.dictionary()) {
             Node node = toNode(member);
-            if (!node || holdsNul(key)) return nullptr;
+            if (!node || unwritable(key)) return nullptr;
             plist_dict_set_item(dictionary.get(), key.c_str(), node.release());
         }
         return dictionary;

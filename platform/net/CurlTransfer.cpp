@@ -13,8 +13,12 @@ namespace {
 
 constexpr double longestIdleTimeout = 7 * 24 * 3600.0;
 
-CurlTransfer::Clock::duration idleTimeoutFor(double seconds) {
-    if (!std::isfinite(seconds) || seconds <= 0) seconds = UrlRequest::defaultTimeoutInterval;
+// A reply head beyond these is no reply a client owes patience: a bad server response.
+constexpr std::size_t maximumHeaderLine = 16 * 1024;
+constexpr std::size_t maximumHeaderLines = 256;
+
+CurlTransfer::Clock::duration durationOf(double seconds, double fallback) {
+    if (!std::isfinite(seconds) || seconds <= 0) seconds = fallback;
     seconds = std::min(seconds, longestIdleTimeout);
     return std::chrono::duration_cast<CurlTransfer::Clock::duration>(std::chrono::duration<double>(seconds));
 }
@@ -30,7 +34,9 @@ bool hasField(const std::vector<std::pair<std::string, std::string>>& fields, st
 
 CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits, std::shared_ptr<HttpTask> task)
     : m_handle(curl_easy_init()), m_task(std::move(task)), m_requestBody(request.httpBody()),
-      m_maximumBodySize(limits.maximumBodySize), m_idleTimeout(idleTimeoutFor(request.timeoutInterval())) {
+      m_maximumBodySize(limits.maximumBodySize),
+      m_idleTimeout(durationOf(request.timeoutInterval(), UrlRequest::defaultTimeoutInterval)),
+      m_deadline(Clock::now() + durationOf(limits.deadlineSeconds, HttpLimits{}.deadlineSeconds)) {
     if (!m_handle) return;
     curl_easy_setopt(m_handle, CURLOPT_URL, request.url()->absoluteString().c_str());
     curl_easy_setopt(m_handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -121,13 +127,35 @@ std::size_t CurlTransfer::receiveHeader(char* data, std::size_t size, std::size_
     std::string_view line(data, length);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     auto& fields = transfer.m_headerFields;
+    if (length > maximumHeaderLine || ++transfer.m_headerLines > maximumHeaderLines) {
+        transfer.m_badReply = true;
+        return 0; // makes curl stop
+    }
+    const std::size_t colon = line.find(':');
+    const bool isField = colon != std::string_view::npos;
+    std::string name = isField ? std::string(ascii::trimmed(line.substr(0, colon))) : std::string();
+    std::string value = isField ? std::string(ascii::trimmed(line.substr(colon + 1))) : std::string();
     if (line.starts_with("HTTP/")) {
         fields.clear();
+        transfer.m_contentLength.reset();
+        transfer.m_headerLines = 1;
+        transfer.m_headComplete = false;
+    } else if (line.empty()) {
+        transfer.m_headComplete = true;
     } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
         if (!fields.empty()) fields.back().second += " " + std::string(ascii::trimmed(line));
-    } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
-        fields.emplace_back(std::string(ascii::trimmed(line.substr(0, colon))),
-                            std::string(ascii::trimmed(line.substr(colon + 1))));
+    } else if (isField && ascii::lowercase(name) == "content-length") {
+        // Two different lengths leave the body's end unknown: the framing a smuggled reply
+        // hides in. curl would take one of them.
+        if (transfer.m_contentLength) {
+            if (*transfer.m_contentLength == value) return length;
+            transfer.m_badReply = true;
+            return 0;
+        }
+        transfer.m_contentLength = value;
+        fields.emplace_back(std::move(name), std::move(value));
+    } else if (isField) {
+        fields.emplace_back(std::move(name), std::move(value));
     }
     return length;
 }
@@ -155,10 +183,20 @@ HttpResult CurlTransfer::outcome(CURLcode code) {
 
 long CurlTransfer::errorCodeFor(CURLcode code) const {
     if (m_bodyTooLarge) return UrlErrorCode::dataLengthExceedsMaximum;
+    if (m_badReply) return UrlErrorCode::badServerResponse;
     switch (code) {
     case CURLE_FILESIZE_EXCEEDED: return UrlErrorCode::dataLengthExceedsMaximum;
     case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT: return UrlErrorCode::badUrl;
+    case CURLE_URL_MALFORMAT: {
+        // The request's own address passed its checks: without a status line these mean
+        // the server answered with no HTTP at all (curl takes it for HTTP/0.9).
+        long status = 0;
+        curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &status);
+        return status == 0 ? UrlErrorCode::badServerResponse : UrlErrorCode::badUrl;
+    }
+    case CURLE_OUT_OF_MEMORY:
+        // curl refuses a head line longer than its own bound this way.
+        return m_headComplete ? UrlErrorCode::unknown : UrlErrorCode::badServerResponse;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY: return UrlErrorCode::cannotFindHost;
     case CURLE_COULDNT_CONNECT: {

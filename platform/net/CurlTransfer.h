@@ -2,9 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,8 +35,9 @@ public:
     std::uint64_t id() const { return m_id; }
     void setId(std::uint64_t id) { m_id = id; }
 
-    // The transfer times out when no data has moved by this time.
-    Clock::time_point idleDeadline() const { return m_lastActivity + m_idleTimeout; }
+    // The transfer times out at this time: when no data has moved for the idle time-out,
+    // or at the overall deadline, whichever comes first.
+    Clock::time_point expiry() const { return std::min(m_lastActivity + m_idleTimeout, m_deadline); }
     void noteActivity() { m_lastActivity = Clock::now(); }
 
     // What the transfer came to, once curl reports it done with `code`.
@@ -61,8 +64,15 @@ private:
     // The fields of the latest response only: a redirect or an interim 1xx starts afresh.
     std::vector<std::pair<std::string, std::string>> m_headerFields;
 
+    // Set when the reply's head breaks HTTP's rules or our bounds (see receiveHeader).
+    bool m_badReply = false;
+    bool m_headComplete = false; // the blank line after the latest response's fields came
+    std::size_t m_headerLines = 0;
+    std::optional<std::string> m_contentLength;
+
     Clock::duration m_idleTimeout;
     Clock::time_point m_lastActivity = Clock::now();
+    Clock::time_point m_deadline;
     curl_off_t m_downloaded = 0;
     curl_off_t m_uploaded = 0;
 };

@@ -111,7 +111,7 @@ void CurlTransport::expireIdle() {
     const auto now = CurlTransfer::Clock::now();
     std::vector<std::uint64_t> expired;
     for (const auto& [id, transfer] : m_active) {
-        if (transfer->idleDeadline() <= now) expired.push_back(id);
+        if (transfer->expiry() <= now) expired.push_back(id);
     }
     for (const std::uint64_t id : expired) finish(id, urlError(UrlErrorCode::timedOut));
 }
@@ -131,8 +131,8 @@ int CurlTransport::waitMilliseconds() const {
     long wait = curlWait < 0 ? longestWaitMilliseconds : std::min<long>(curlWait, longestWaitMilliseconds);
     const auto now = CurlTransfer::Clock::now();
     for (const auto& [id, transfer] : m_active) {
-        const auto untilIdle = std::chrono::ceil<std::chrono::milliseconds>(transfer->idleDeadline() - now).count();
-        wait = std::min<long>(wait, std::max<long>(untilIdle, 0));
+        const auto untilExpiry = std::chrono::ceil<std::chrono::milliseconds>(transfer->expiry() - now).count();
+        wait = std::min<long>(wait, std::max<long>(untilExpiry, 0));
     }
     return static_cast<int>(wait);
 }

@@ -1,6 +1,11 @@
 #include "platform/net/HttpRequestManager.h"
 
 #include <sys/utsname.h>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <memory>
 
 #include <cstdio>
 
@@ -14,10 +19,6 @@
 namespace platform {
 namespace {
 
-std::string asciiOnly(std::string text) {
-    std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    return text;
-}
 
 bool encodesParametersInQuery(const std::string& method) { return method == "GET" || method == "HEAD" || method == "DELETE"; }
 
@@ -127,6 +128,27 @@ std::string HttpRequestManager::acceptLanguage(const std::vector<std::string>& l
     return header;
 }
 
+std::string HttpRequestManager::transliteratedToAscii(const std::string& text) {
+    bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return text;
+    // Made once: building the transliterator compiles its rules.
+    static const std::unique_ptr<icu::Transliterator> transliterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
+            "Any-Latin; Latin-ASCII; [:^ASCII:] Remove", UTRANS_FORWARD, status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    std::string result;
+    if (transliterator) {
+        icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+        transliterator->transliterate(unicode);
+        unicode.toUTF8String(result);
+    }
+    // Whatever is left outside ASCII (text that was not UTF-8) cannot go in the field.
+    std::erase_if(result, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return result;
+}
+
 std::string HttpRequestManager::userAgent(double screenScale) {
     const auto& bundle = Bundle::main();
     std::string name = bundle.executableName().value_or(bundle.bundleIdentifier().value_or("parvela"));
@@ -135,7 +157,8 @@ std::string HttpRequestManager::userAgent(double screenScale) {
     ::uname(&system);
     char scale[32];
     std::snprintf(scale, sizeof scale, "%0.2f", screenScale);
-    return asciiOnly(name + "/" + version + " (" + system.machine + "; iOS " + system.release + "; Scale/" + scale + ")");
+    return transliteratedToAscii(name + "/" + version + " (" + system.machine + "; iOS " + system.release + "; Scale/" +
+                                 scale + ")");
 }
 
 } // namespace platform

@@ -33,6 +33,10 @@ public:
     void setValueForHTTPHeaderField(std::optional<std::string> value, const std::string& name);
     std::optional<std::string> valueForHTTPHeaderField(const std::string& name) const;
 
+    // What its client allows a transfer (body size, redirects, deadline).
+    const HttpLimits& limits() const { return m_client.limits(); }
+    void setLimits(const HttpLimits& limits) { m_client.setLimits(limits); }
+
     const std::set<std::string>& acceptableContentTypes() const { return m_acceptableContentTypes; }
     void setAcceptableContentTypes(std::set<std::string> types) { m_acceptableContentTypes = std::move(types); }
 
@@ -52,6 +56,9 @@ public:
     static std::string acceptLanguage(const std::vector<std::string>& languages);
     // "<executable>/<version> (<model>; iOS <system version>; Scale/<scale>)" in ASCII.
     static std::string userAgent(double screenScale);
+    // Text in ASCII as the platform writes it for a header: non-ASCII text transliterated
+    // with "Any-Latin; Latin-ASCII; [:^ASCII:] Remove" (ICU); ASCII text unchanged.
+    static std::string transliteratedToAscii(const std::string& text);
 
 private:
     std::shared_ptr<HttpTask> send(const std::string& method, const std::string& address,

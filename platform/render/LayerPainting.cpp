@@ -67,8 +67,11 @@ Rect sublayersExtent(const Layer& layer) {
 }
 
 void paintLayer(cairo_t* cairo, const Layer& layer, const Rect& bounds, const Color& background,
-                const std::function<void()>& content, const std::function<void()>& overlay) {
-    if (background.a > 0) {
+                const std::function<void()>& content, const std::function<void()>& overlay,
+                const std::function<bool()>& painting) {
+    auto paints = [&] { return !painting || painting(); };
+    bool paintsOwn = paints();
+    if (paintsOwn && background.a > 0) {
         addRoundedRect(cairo, bounds, layer.cornerRadius());
         setSourceColor(cairo, background);
         cairo_fill(cairo);
@@ -78,17 +81,19 @@ void paintLayer(cairo_t* cairo, const Layer& layer, const Rect& bounds, const Co
         addRoundedRect(cairo, bounds, layer.cornerRadius());
         cairo_clip(cairo);
     }
-    if (content) content();
-    if (const auto* gradient = dynamic_cast<const GradientLayer*>(&layer)) fillGradient(cairo, *gradient, bounds);
-    for (const auto& sublayer : layer.sublayers()) {
-        cairo_save(cairo);
-        cairo_translate(cairo, sublayer->frame().x(), sublayer->frame().y());
-        paintLayer(cairo, *sublayer, sublayer->bounds(), Color::clear(), {}, {});
-        cairo_restore(cairo);
+    if (paintsOwn) {
+        if (content) content();
+        if (const auto* gradient = dynamic_cast<const GradientLayer*>(&layer)) fillGradient(cairo, *gradient, bounds);
+        for (const auto& sublayer : layer.sublayers()) {
+            cairo_save(cairo);
+            cairo_translate(cairo, sublayer->frame().x(), sublayer->frame().y());
+            paintLayer(cairo, *sublayer, sublayer->bounds(), Color::clear(), {}, {});
+            cairo_restore(cairo);
+        }
     }
     if (overlay) overlay();
     cairo_restore(cairo);
-    strokeBorder(cairo, layer, bounds);
+    if (paints()) strokeBorder(cairo, layer, bounds);
 }
 
 } // namespace platform::detail

@@ -38,27 +38,44 @@ Rect paintedExtent(const View& view) {
     return extent;
 }
 
+// One painting of a tree, whole or one of its layers (see Renderer::paintLayer).
+struct Painting {
+    cairo_t* cairo;
+    const Renderer::CutTest* isCut = nullptr;
+    std::size_t layer = 0;
+    // Cuts met so far.
+    std::size_t passed = 0;
+
+    bool paints() const { return passed == layer; }
+    bool isDone() const { return passed > layer; }
+};
+
+// A view is painted when shown and its placement does not collapse it to a line or a
+// point (Cairo refuses a matrix that cannot be inverted).
+bool isPainted(const View& view, const AffineTransform& place) {
+    return isVisible(view) && place.a * place.d - place.b * place.c != 0;
+}
+
 // Paints a view whose bounds' coordinates are cairo's user space: its layer with the
 // kind's content, then the subviews in order. A translucent view is painted as one group
 // at its alpha (so that overlapping subviews do not show through each other); the group
 // covers only what the view can reach, not the whole target.
-void paintInOwnSpace(const View& view, cairo_t* cairo);
+void paintInOwnSpace(const View& view, Painting& painting);
 
-void paintPlaced(const View& view, cairo_t* cairo) {
-    if (!isVisible(view)) return;
+void paintPlaced(const View& view, Painting& painting) {
     AffineTransform place = placement(view);
-    // A transform that collapses the view to a line or a point shows nothing (and Cairo
-    // refuses a matrix that cannot be inverted).
-    if (place.a * place.d - place.b * place.c == 0) return;
+    if (painting.isDone() || !isPainted(view, place)) return;
+    cairo_t* cairo = painting.cairo;
     cairo_save(cairo);
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, place.a, place.b, place.c, place.d, place.tx, place.ty);
     cairo_transform(cairo, &matrix);
-    paintInOwnSpace(view, cairo);
+    paintInOwnSpace(view, painting);
     cairo_restore(cairo);
 }
 
-void paintInOwnSpace(const View& view, cairo_t* cairo) {
+void paintInOwnSpace(const View& view, Painting& painting) {
+    cairo_t* cairo = painting.cairo;
     bool translucent = view.alpha() < 1;
     if (translucent) {
         cairo_save(cairo);
@@ -70,8 +87,10 @@ void paintInOwnSpace(const View& view, cairo_t* cairo) {
     detail::paintLayer(
         cairo, view.layer(), view.bounds(), view.backgroundColor(), [&] { detail::paintContent(view, cairo); },
         [&] {
-            for (const auto& subview : view.subviews()) paintPlaced(*subview, cairo);
-        });
+            if (painting.isCut && (*painting.isCut)(view)) ++painting.passed;
+            for (const auto& subview : view.subviews()) paintPlaced(*subview, painting);
+        },
+        [&] { return painting.paints(); });
     if (translucent) {
         cairo_pop_group_to_source(cairo);
         cairo_paint_with_alpha(cairo, view.alpha());
@@ -79,14 +98,37 @@ void paintInOwnSpace(const View& view, cairo_t* cairo) {
     }
 }
 
+void paintRoot(const View& root, Painting& painting) {
+    if (!isVisible(root)) return;
+    cairo_save(painting.cairo);
+    cairo_translate(painting.cairo, -root.bounds().x(), -root.bounds().y());
+    paintInOwnSpace(root, painting);
+    cairo_restore(painting.cairo);
+}
+
+void collectCuts(const View& view, const Renderer::CutTest& isCut, std::vector<const View*>& cuts) {
+    if (isCut(view)) cuts.push_back(&view);
+    for (const auto& subview : view.subviews()) {
+        if (isPainted(*subview, placement(*subview))) collectCuts(*subview, isCut, cuts);
+    }
+}
+
 } // namespace
 
 void Renderer::paint(const View& root, cairo_t* cairo) {
-    if (!isVisible(root)) return;
-    cairo_save(cairo);
-    cairo_translate(cairo, -root.bounds().x(), -root.bounds().y());
-    paintInOwnSpace(root, cairo);
-    cairo_restore(cairo);
+    Painting painting{cairo};
+    paintRoot(root, painting);
+}
+
+std::vector<const View*> Renderer::cuts(const View& root, const CutTest& isCut) {
+    std::vector<const View*> cuts;
+    if (isVisible(root)) collectCuts(root, isCut, cuts);
+    return cuts;
+}
+
+void Renderer::paintLayer(const View& root, cairo_t* cairo, const CutTest& isCut, std::size_t layer) {
+    Painting painting{cairo, &isCut, layer};
+    paintRoot(root, painting);
 }
 
 // Painted straight into the image's own bitmap: a screen's worth of pixels is not worth

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/foundation/UrlRequest.h" // Bytes
 #include "platform/ui/drawing/Image.h"
@@ -26,6 +29,17 @@ public:
     static std::shared_ptr<Image> renderToImage(const View& root, double scale);
     // The same bitmap as PNG bytes; nullopt when it cannot be encoded (an empty root).
     static std::optional<Bytes> renderToPng(const View& root, double scale);
+
+    // Painting in layers, for a window that shows widgets of its own between the views
+    // (the desktop's web widgets): the views `isCut` picks cut the painting into layers.
+    // A cut falls after the view's own layer (background and content) and before its
+    // subviews. Layer 0 is what is painted before the first cut, layer k what is painted
+    // after the k-th cut and before the next; painted one over the other they give
+    // paint(). Hidden views and their subtrees cut nothing.
+    using CutTest = std::function<bool(const View&)>;
+    // The cutting views in painting order.
+    static std::vector<const View*> cuts(const View& root, const CutTest& isCut);
+    static void paintLayer(const View& root, cairo_t* cairo, const CutTest& isCut, std::size_t layer);
 };
 
 } // namespace platform

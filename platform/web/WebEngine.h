@@ -71,8 +71,14 @@ public:
     const std::optional<std::string>& customUserAgent() const { return m_customUserAgent; }
     void setCustomUserAgent(std::optional<std::string> userAgent);
 
+    // Where the web view stands, as its window last placed it (the desktop window, after
+    // every turn of the run loop); not visible until then.
     const WebViewPlacement& placement() const { return m_placement; }
     void setPlacement(const WebViewPlacement& placement);
+
+    // Scrolls the page shown to the offset (in points; the page keeps it within its
+    // content). The page reports where it came to rest through didChangePageScroll().
+    void scrollPageTo(Point offset) { scrollPageToImpl(offset); }
 
 protected:
     explicit WebEngine(std::shared_ptr<WebEngineContext> context);
@@ -94,6 +100,7 @@ protected:
     // By default a nested wait on evaluateScript().
     virtual ScriptResult evaluateScriptNowImpl(const std::string& script);
     virtual void userAgentDidChange() {}
+    virtual void scrollPageToImpl(Point /*offset*/) {}
     virtual void placementDidChange() {}
 
     // For backends: the events to the client. Without a client every action is allowed

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Error.h"
+#include "platform/ui/drawing/Geometry.h"
 #include "platform/web/NavigationAction.h"
 
 namespace platform {
@@ -37,6 +38,10 @@ public:
     virtual void didChangeUrl() {}
     virtual void didChangeEstimatedProgress() {}
     virtual void didChangeCanGoBack() {}
+
+    // The page shown scrolled or changed size: where it is scrolled to and the size of
+    // its content, in points. Reported when the page is shown and at each change.
+    virtual void didChangePageScroll(Point /*offset*/, Size /*contentSize*/) {}
 };
 
 } // namespace platform

@@ -1,29 +1,23 @@
 #include "platform/web/WebEngineView.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/web/PageScrollFollower.h"
 #include "platform/web/WebEngineContext.h"
 
 namespace platform {
 
-namespace {
-
-bool isShown(const View& view) {
-    if (!view.window()) return false;
-    for (const View* each = &view; each; each = each->superview()) {
-        if (each->isHidden() || each->alpha() < 0.01) return false;
-    }
-    return true;
-}
-
-} // namespace
-
 WebEngineView::WebEngineView(const Rect& frame, std::shared_ptr<WebEngineContext> context)
     : View(frame), m_engine(context->makeEngine()), m_scrollView(std::make_shared<ScrollView>(bounds())) {
     m_scrollView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    // A page shorter than its view still follows a drag down, as the platform's does (a
+    // pull to refresh on a short page).
+    m_scrollView->setAlwaysBounceVertical(true);
     addSubview(m_scrollView);
+    m_pageScroll = std::make_shared<PageScrollFollower>(*m_scrollView, *m_engine);
+    m_pageScrollObservation = m_scrollView->addObserver(m_pageScroll);
     m_engine->setCustomUserAgent(UserDefaults::standard().stringForKey(userAgentDefaultsKey));
     m_engine->setClient(this);
-    updatePlacement();
 }
 
 WebEngineView::~WebEngineView() {
@@ -32,18 +26,26 @@ WebEngineView::~WebEngineView() {
     m_engine->setPlacement({});
 }
 
-void WebEngineView::boundsDidChange(const Rect& oldBounds) {
-    View::boundsDidChange(oldBounds);
-    if (bounds().size != oldBounds.size) updatePlacement();
+void WebEngineView::didChangePageScroll(Point offset, Size contentSize) {
+    m_pageScroll->pageDidScroll(offset, contentSize);
 }
 
-void WebEngineView::updatePlacement() {
+WebViewPlacement WebEngineView::placement() const {
     WebViewPlacement placement;
-    placement.view = this;
-    placement.window = window();
+    Point origin = m_pageScroll->pageOrigin();
     placement.frameInWindow = convertRectToView(bounds(), nullptr);
-    placement.visible = isShown(*this);
-    m_engine->setPlacement(placement);
+    placement.pageFrame = convertRectToView(bounds().offsetBy(origin.x, origin.y), nullptr);
+    Window* shownIn = window();
+    if (!shownIn) return placement;
+    Rect visible = placement.pageFrame.intersection(placement.frameInWindow);
+    for (const View* each = this; each; each = each->superview()) {
+        if (each->isHidden() || each->alpha() <= 0) return placement;
+        placement.alpha *= each->alpha();
+        if (each != this && each->clipsToBounds()) visible = visible.intersection(each->convertRectToView(each->bounds(), nullptr));
+    }
+    placement.visibleFrame = visible.intersection(shownIn->bounds());
+    placement.visible = !placement.visibleFrame.isEmpty();
+    return placement;
 }
 
 } // namespace platform

@@ -6,15 +6,17 @@
 #include "platform/ui/views/View.h"
 #include "platform/web/WebEngine.h"
 #include "platform/web/WebEngineClient.h"
+#include "platform/web/WebViewPlacement.h"
 
 namespace platform {
 
+class PageScrollFollower;
 class WebEngineContext;
 
-// What both web engine kinds are: a view over one engine, with a scroll view filling it,
-// sending the user agent registered under the defaults key "UserAgent" (read when the
-// view is made; the engine's default without one), and telling the engine where it
-// stands so that a desktop backend puts its widget there.
+// What both web engine kinds are: a view over one engine, with a scroll view filling it
+// that follows the page's scrolling (PageScrollFollower), sending the user agent
+// registered under the defaults key "UserAgent" (read when the view is made; the
+// engine's default without one).
 class WebEngineView : public View, protected WebEngineClient {
 public:
     static constexpr const char* userAgentDefaultsKey = "UserAgent";
@@ -30,20 +32,21 @@ public:
     void stopLoading() { m_engine->stopLoading(); }
     bool isLoading() const { return m_engine->isLoading(); }
 
-    // Tells the engine where the view stands now. Runs by itself when the view moves to
-    // another window or superview or changes size; call it after moving an ancestor.
-    void updatePlacement();
+    // Where the view and its page stand in the window now, as the tree is laid out. The
+    // desktop window reads it after every turn of the run loop and gives it to the engine
+    // (WebEngine::setPlacement).
+    WebViewPlacement placement() const;
 
 protected:
     WebEngineView(const Rect& frame, std::shared_ptr<WebEngineContext> context);
 
-    void didMoveToWindow() override { updatePlacement(); }
-    void didMoveToSuperview() override { updatePlacement(); }
-    void boundsDidChange(const Rect& oldBounds) override;
+    void didChangePageScroll(Point offset, Size contentSize) override;
 
 private:
     std::shared_ptr<WebEngine> m_engine;
     std::shared_ptr<ScrollView> m_scrollView;
+    std::shared_ptr<PageScrollFollower> m_pageScroll;
+    Observation m_pageScrollObservation;
 };
 
 } // namespace platform

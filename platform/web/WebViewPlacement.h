@@ -4,21 +4,23 @@
 
 namespace platform {
 
-class View;
-class Window;
-
-// Where a web view stands on screen, so that a backend with a widget of its own (the
-// desktop's) puts it there. Headless backends only keep it.
+// Where a web view and its page stand in their window, for a backend that shows the page
+// in a widget of its own (the desktop's). Read from the laid-out tree
+// (WebEngineView::placement) and given to the engine by the window showing it.
 struct WebViewPlacement {
-    // The web view itself (not owned; valid while it is the engine's owner), for backends
-    // that follow its geometry at every redraw.
-    const View* view = nullptr;
-    // The window the web view is in (not owned), or none.
-    Window* window = nullptr;
     // The web view's frame in the window's coordinates.
     Rect frameInWindow;
-    // In a window, and neither it nor an ancestor hidden or transparent.
+    // The page's rectangle: the web view's frame, moved down (or right) while its scroll
+    // view is pulled past the page's top (or left) edge.
+    Rect pageFrame;
+    // The part of the page the window shows: clipped by the web view, by its ancestors
+    // that clip and by the window. Empty when nothing of it shows (not in a window, or it
+    // or an ancestor hidden or transparent).
+    Rect visibleFrame;
+    // Something of the page shows.
     bool visible = false;
+    // The web view's alpha times its ancestors'.
+    double alpha = 1;
 
     bool operator==(const WebViewPlacement&) const = default;
 };

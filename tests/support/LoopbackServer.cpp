@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace parvela::test {
@@ -29,30 +30,53 @@ std::pair<int, int> boundLoopbackSocket() {
 
 } // namespace
 
-LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&)>& routes) {
+LoopbackCertificate::LoopbackCertificate(const std::filesystem::path& folder, const std::string& subjectAltNames)
+    : certificateFile(folder / "loopback-cert.pem"), keyFile(folder / "loopback-key.pem") {
+    std::filesystem::create_directories(folder);
+    const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+                                " -subj /CN=loopback -addext subjectAltName=" + subjectAltNames +
+                                " -keyout '" + keyFile.string() + "' -out '" + certificateFile.string() +
+                                "' > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
+}
+
+LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&)>& routes)
+    : m_server(std::make_unique<httplib::Server>()) {
+    start(routes);
+}
+
+LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&)>& routes, const LoopbackCertificate& certificate)
+    : m_server(std::make_unique<httplib::SSLServer>(certificate.certificateFile.c_str(), certificate.keyFile.c_str())),
+      m_scheme("https") {
+    if (!m_server->is_valid()) throw std::runtime_error("cannot load the loopback certificate");
+    start(routes);
+}
+
+void LoopbackServer::start(const std::function<void(httplib::Server&)>& routes) {
+    httplib::Server& server = *m_server;
     // Recorded once the body has been read and before the answer goes out, so that a
     // client holding the answer finds its request recorded.
-    m_server.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+    server.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         std::lock_guard lock(m_mutex);
         m_received.push_back({request.method, request.target, request.headers, request.body});
     });
     // One request per connection: a kept-alive connection would hold stop() for seconds.
-    m_server.set_keep_alive_max_count(1);
-    routes(m_server);
-    m_port = m_server.bind_to_any_port("127.0.0.1");
+    server.set_keep_alive_max_count(1);
+    routes(server);
+    m_port = server.bind_to_any_port("127.0.0.1");
     if (m_port <= 0) throw std::runtime_error("cannot start the loopback server");
-    m_thread = std::thread([this]() { m_server.listen_after_bind(); });
+    m_thread = std::thread([this]() { m_server->listen_after_bind(); });
     // stop() only reaches a server that is running; wait until it is.
-    while (!m_server.is_running()) std::this_thread::yield();
+    while (!server.is_running()) std::this_thread::yield();
 }
 
 LoopbackServer::~LoopbackServer() {
-    m_server.stop();
+    m_server->stop();
     m_thread.join();
 }
 
 std::string LoopbackServer::url(const std::string& target) const {
-    return "http://127.0.0.1:" + std::to_string(m_port) + target;
+    return m_scheme + "://127.0.0.1:" + std::to_string(m_port) + target;
 }
 
 std::vector<ReceivedRequest> LoopbackServer::received() const {
@@ -92,6 +116,54 @@ std::string closedPortUrl() {
     const auto [fd, port] = boundLoopbackSocket();
     ::close(fd);
     return "http://127.0.0.1:" + std::to_string(port) + "/closed";
+}
+
+ScriptedServer::ScriptedServer(std::vector<Piece> reply) : m_reply(std::move(reply)) {
+    std::tie(m_socket, m_port) = boundLoopbackSocket();
+    ::listen(m_socket, 64);
+    m_thread = std::thread([this]() { serve(); });
+}
+
+ScriptedServer::~ScriptedServer() {
+    m_stopping = true;
+    m_thread.join();
+    ::close(m_socket);
+}
+
+std::string ScriptedServer::url(const std::string& target) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + target;
+}
+
+// One connection at a time; every wait is bounded so that the destructor is never held
+// for long.
+void ScriptedServer::serve() {
+    while (!m_stopping) {
+        pollfd waiting{m_socket, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0) continue;
+        const int fd = ::accept(m_socket, nullptr, nullptr);
+        if (fd < 0) continue;
+        std::string head;
+        char buffer[4096];
+        while (!m_stopping && head.find("\r\n\r\n") == std::string::npos) {
+            pollfd readable{fd, POLLIN, 0};
+            if (::poll(&readable, 1, 50) <= 0) continue;
+            const ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (count <= 0) break;
+            head.append(buffer, static_cast<size_t>(count));
+        }
+        for (const Piece& piece : m_reply) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(piece.delaySeconds);
+            while (!m_stopping && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (m_stopping) break;
+            size_t written = 0;
+            while (written < piece.bytes.size()) {
+                const ssize_t count = ::send(fd, piece.bytes.data() + written, piece.bytes.size() - written, MSG_NOSIGNAL);
+                if (count <= 0) break;
+                written += static_cast<size_t>(count);
+            }
+        }
+        ::close(fd);
+    }
 }
 
 } // namespace parvela::test

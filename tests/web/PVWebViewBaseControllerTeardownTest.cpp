@@ -77,8 +77,11 @@ TEST_P(TeardownTest, AScreenLetGoWhileTheOfflineCheckIsPendingIsGoneBeforeItAnsw
     parvela::test::reachability().setHoldsReads(true);
     auto screen = loadedScreen("http://site.test/broken");
     std::weak_ptr<PVWebViewBaseController> weakScreen = screen;
+    std::weak_ptr<NVWebViewProvider> weakWebView = screen->webView();
     screen.reset();
+    settle();
     EXPECT_TRUE(weakScreen.expired());
+    EXPECT_TRUE(weakWebView.expired()) << "the installed check keeps no view of the closed screen";
 
     bool answered = false;
     Observation observation = NotificationCenter::defaultCenter().addObserver(

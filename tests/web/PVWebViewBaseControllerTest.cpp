@@ -10,6 +10,7 @@
 #include "platform/net/testing/ControlledReachabilitySource.h"
 #include "platform/net/UrlError.h"
 #include "platform/ui/drawing/Screen.h"
+#include "platform/web/ScriptResult.h"
 #include "platform/web/WebErrors.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/web/WebScreenTest.h"
@@ -347,6 +348,36 @@ TEST_P(BaseScreenTest, ARequestWithoutAnAddressIsStillDecided) {
     auto screen = loadedScreen();
     EXPECT_TRUE(screen->checkURL(UrlRequest()));
     EXPECT_FALSE(stored("titleIdentifier"));
+}
+
+// Titles the page gives (or does not give): the finish hook always returns and keeps what
+// the provider answered.
+TEST_P(BaseScreenTest, TitleScriptsThatThrowNeverAnswerOrGiveOddTextEndTheFinishHook) {
+    std::string huge(1 << 20, 'x');
+    std::string control = std::string("A\x01\x1b[2J\tB\n") + '\0' + "C";
+    site->addPage("http://site.test/throws",
+                  {.title = "Shown", .scripts = {{"document.title", ScriptResult::withError(WebErrors::scriptException("TypeError"))}}});
+    site->addPage("http://site.test/huge", {.title = huge});
+    site->addPage("http://site.test/control", {.title = control});
+
+    auto screen = loadedScreen("http://site.test/throws");
+    // The UIWebView kind answers a failed script with an empty text.
+    EXPECT_EQ(screen->navigationBarTitle(), isWK() ? std::nullopt : std::optional<std::string>(""));
+    EXPECT_EQ(journal->events.back(), isWK() ? "finished (none)" : "finished ");
+
+    screen->webView()->loadRequestFromString("http://site.test/huge");
+    settle();
+    EXPECT_EQ(screen->navigationBarTitle(), huge);
+    screen->webView()->loadRequestFromString("http://site.test/control");
+    settle();
+    EXPECT_EQ(screen->navigationBarTitle(), control);
+
+    // Scripts the page never answers: the evaluation ends as lost (nothing, or "" on
+    // UIWebView).
+    site->setLosesScripts(true);
+    screen->webView()->loadRequestFromString("http://site.test/");
+    settle(30);
+    EXPECT_EQ(journal->events.back(), isWK() ? "finished (none)" : "finished ");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, BaseScreenTest, ::testing::Values(Engine::WK, Engine::UI), parvela::test::engineName);

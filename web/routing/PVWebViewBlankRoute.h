@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/routing/PVWebViewRoute.h"
+#include "web/PVWebViewRoute.h"
 
 // Keeps blank documents out of the web view: takes exactly "about:blank" and answers no.
 class PVWebViewBlankRoute : public PVWebViewRoute {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "web/routing/PVWebViewRoute.h"
+#include "web/PVWebViewRoute.h"
 
 class PVWebViewBaseController;
 

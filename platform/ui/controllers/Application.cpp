@@ -83,6 +83,11 @@ void Application::terminate() {
 
 bool Application::openURL(const Url& url) { return m_opener ? m_opener(url) : false; }
 
+void Application::setApplicationIconBadgeNumber(long number) {
+    m_badgeNumber = number;
+    if (m_badgePresenter) m_badgePresenter(number);
+}
+
 bool Application::canOpenURL(const Url& url) const { return m_canOpen ? m_canOpen(url) : false; }
 
 void Application::scheduleLocalNotification(LocalNotification notification) {
@@ -140,6 +145,7 @@ void Application::reset() {
     m_opener = nullptr;
     m_canOpen = nullptr;
     m_presenter = nullptr;
+    m_badgePresenter = nullptr;
     m_badgeNumber = 0;
     m_notificationTypes = UserNotificationType::None;
     m_registeredForRemoteNotifications = false;

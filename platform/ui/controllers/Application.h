@@ -33,6 +33,9 @@ public:
 
     static Application& shared();
 
+    // The launch option that carries the remote notification the application was started with.
+    static constexpr const char* launchOptionsRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
+
     // Start-up as the platform's main does it: keeps the delegate; when the bundle's
     // property list names a main storyboard ("UIMainStoryboardFile"), shows its initial
     // controller in a new window that it gives the delegate; asks the delegate to finish
@@ -65,7 +68,9 @@ public:
     void setCanOpenURLPredicate(UrlTest predicate) { m_canOpen = std::move(predicate); }
 
     long applicationIconBadgeNumber() const { return m_badgeNumber; }
-    void setApplicationIconBadgeNumber(long number) { m_badgeNumber = number; }
+    void setApplicationIconBadgeNumber(long number);
+    // Shows the badge number where the desktop has a place for it (the desktop's).
+    void setBadgePresenter(std::function<void(long)> presenter) { m_badgePresenter = std::move(presenter); }
 
     // Fires at its fire date on the run loop (a later turn when that has come already).
     void scheduleLocalNotification(LocalNotification notification);
@@ -110,6 +115,7 @@ private:
     UrlTest m_opener;
     UrlTest m_canOpen;
     NotificationPresenter m_presenter;
+    std::function<void(long)> m_badgePresenter;
     long m_badgeNumber = 0;
     UserNotificationType m_notificationTypes = UserNotificationType::None;
     bool m_registeredForRemoteNotifications = false;

@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/View.h"
 
 namespace platform {
 
@@ -39,6 +41,20 @@ namespace platform {
 // to the controller by outlet name (ViewController::connectOutlet); the view owns them.
 // A tap on the button asks the controller to perform the action by name, while it lives.
 // Every outlet and action is optional; a name the controller does not know is logged.
+// For connectOutlet overrides: keeps the element in a weak field when it is of the field's
+// kind; false otherwise.
+template <typename T>
+bool assignOutlet(const ViewController::OutletObject& object, std::weak_ptr<T>& field) {
+    std::shared_ptr<T> element;
+    if constexpr (std::is_same_v<T, NavigationItem>) {
+        if (auto* item = std::get_if<std::shared_ptr<NavigationItem>>(&object)) element = *item;
+    } else if (auto* view = std::get_if<std::shared_ptr<View>>(&object)) {
+        element = std::dynamic_pointer_cast<T>(*view);
+    }
+    field = element;
+    return element != nullptr;
+}
+
 class Storyboard : public std::enable_shared_from_this<Storyboard> {
 public:
     struct TabBarItemDescription {

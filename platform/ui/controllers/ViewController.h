@@ -95,6 +95,9 @@ public:
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
 
+    // An element of a storyboard scene, as connectOutlet() gets it.
+    using OutletObject = std::variant<std::shared_ptr<View>, std::shared_ptr<NavigationItem>>;
+
     // The application passes memory warnings down the controllers it shows.
     virtual void didReceiveMemoryWarning() {}
 
@@ -116,7 +119,6 @@ protected:
     // name while the view loads (before viewDidLoad), and an action of the scene (a
     // button's tap) performed by name. Both answer false for a name the class does not
     // know, which the storyboard logs.
-    using OutletObject = std::variant<std::shared_ptr<View>, std::shared_ptr<NavigationItem>>;
     virtual bool connectOutlet(const std::string& /*name*/, const OutletObject& /*object*/) { return false; }
     virtual bool performAction(const std::string& /*name*/) { return false; }
     // The children that appear and disappear with this controller: by default those

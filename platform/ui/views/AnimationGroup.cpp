@@ -37,6 +37,12 @@ void AnimationGroup::run(double duration, double delay, AnimationOptions options
     group->start();
 }
 
+void AnimationGroup::runWithoutAnimation(const std::function<void()>& changes) {
+    captureStack().push_back(nullptr);
+    if (changes) changes();
+    captureStack().pop_back();
+}
+
 void AnimationGroup::record(View& view, AnimatedProperty property, const AnimatedValue& from, const AnimatedValue& to) {
     if (view.weak_from_this().expired()) return; // a view nobody shares cannot be animated; it just changes
     for (Track& track : m_tracks) {

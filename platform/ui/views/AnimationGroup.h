@@ -21,6 +21,8 @@ public:
                     AnimationCompletion completion);
     // The group whose changes block is running (the innermost), if any.
     static AnimationGroup* capturing();
+    // Runs `changes` as direct changes, even inside another group's changes block.
+    static void runWithoutAnimation(const std::function<void()>& changes);
 
     AnimationGroup(double duration, double delay, AnimationOptions options, AnimationCompletion completion);
     // A view's setter inside the changes block reports its old and new value.

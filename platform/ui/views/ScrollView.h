@@ -75,6 +75,11 @@ public:
     void dragBy(Point fingerTranslation);
     void endDragging(Point velocity);
 
+    // Whether a drag along the axis moves the content: it is larger than the view, or
+    // the axis always bounces.
+    bool scrollsHorizontally() const;
+    bool scrollsVertically() const;
+
     // Paging: the page the offset shows (by the bounds' width and height), rounded.
     int currentHorizontalPage() const;
 
@@ -84,8 +89,6 @@ protected:
 private:
     Point restingOffset(Point offset, Point velocity) const;
     Point clamped(Point offset) const;
-    bool scrollsHorizontally() const;
-    bool scrollsVertically() const;
     // Tells the delegate, then each observer still alive.
     template <typename Call>
     void notify(const Call& call);

@@ -1,5 +1,7 @@
 #include "platform/ui/views/TouchInput.h"
 
+#include <cmath>
+
 #include "platform/ui/views/Control.h"
 #include "platform/ui/motion/TapGestureRecognizer.h"
 #include "platform/ui/views/View.h"
@@ -38,12 +40,29 @@ std::shared_ptr<View> touch(View& root, Point from, Point to) {
 
 std::shared_ptr<View> tap(View& root, Point point) { return touch(root, point, point); }
 
-bool swipe(View& view, SwipeDirection direction) {
-    auto* recognizer = nearestRecognizer<SwipeGestureRecognizer>(
+namespace {
+
+SwipeGestureRecognizer* swipeRecognizer(View& view, SwipeDirection direction) {
+    return nearestRecognizer<SwipeGestureRecognizer>(
         &view, [direction](const SwipeGestureRecognizer& swipe) { return swipe.accepts(direction); });
+}
+
+} // namespace
+
+bool swipe(View& view, SwipeDirection direction) {
+    auto* recognizer = swipeRecognizer(view, direction);
     if (!recognizer) return false;
     recognizer->recognize();
     return true;
+}
+
+bool takesSwipe(View& view, SwipeDirection direction) { return swipeRecognizer(view, direction) != nullptr; }
+
+SwipeDirection directionOf(Point translation) {
+    if (std::abs(translation.x) >= std::abs(translation.y)) {
+        return translation.x > 0 ? SwipeDirection::Right : SwipeDirection::Left;
+    }
+    return translation.y > 0 ? SwipeDirection::Down : SwipeDirection::Up;
 }
 
 } // namespace platform

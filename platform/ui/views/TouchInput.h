@@ -22,5 +22,9 @@ std::shared_ptr<View> touch(View& root, Point from, Point to);
 // A swipe over `view`: the nearest enabled swipe recognizer accepting the direction, on
 // the view or above it, runs. Answers whether one ran.
 bool swipe(View& view, SwipeDirection direction);
+// Whether a swipe in the direction over `view` would run a recognizer.
+bool takesSwipe(View& view, SwipeDirection direction);
+// The main direction of a finger's move.
+SwipeDirection directionOf(Point translation);
 
 } // namespace platform

@@ -103,6 +103,10 @@ void View::animate(double duration, const std::function<void()>& changes, Animat
     animate(duration, 0, {}, changes, std::move(completion));
 }
 
+void View::performWithoutAnimation(const std::function<void()>& changes) {
+    detail::AnimationGroup::runWithoutAnimation(changes);
+}
+
 bool View::isAnimating(AnimatedProperty property) const {
     return std::any_of(m_animations.begin(), m_animations.end(), [property](const RunningAnimation& running) {
         return running.property == property && !running.group.expired();

@@ -148,6 +148,9 @@ public:
     static void animate(double duration, double delay, AnimationOptions options, const std::function<void()>& changes,
                         AnimationCompletion completion = {});
     static void animate(double duration, const std::function<void()>& changes, AnimationCompletion completion = {});
+    // Changes made in `changes` happen at once, also inside another animation's block
+    // (a delegate that answers a scroll step the block caused, say).
+    static void performWithoutAnimation(const std::function<void()>& changes);
     bool isAnimating(AnimatedProperty property) const;
     bool hasAnimations() const { return !m_animations.empty(); }
     // Ends every animation of this view where it stands; completions get false.

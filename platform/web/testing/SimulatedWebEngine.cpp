@@ -14,8 +14,22 @@ constexpr double startProgress = 0.1;
 constexpr double committedProgress = 0.5;
 constexpr double finalProgress = 1.0;
 
+// The request as the platform's engines report it: an http(s) address with a host and no
+// path has the path "/" ("https://site" is asked for, and reported, as "https://site/").
+UrlRequest asEngineReports(UrlRequest request) {
+    const std::optional<Url>& url = request.url();
+    if (!url || !url->host() || !url->path().empty() || (url->scheme() != "http" && url->scheme() != "https")) {
+        return request;
+    }
+    std::string text = url->absoluteString();
+    size_t authority = text.find("//") + 2;
+    size_t pathPlace = std::min(text.find_first_of("?#", authority), text.size());
+    request.setUrl(Url::fromString(text.insert(pathPlace, "/")));
+    return request;
+}
+
 NavigationAction mainFrameAction(UrlRequest request, NavigationType type) {
-    return NavigationAction{std::move(request), type, FrameInfo{true}};
+    return NavigationAction{asEngineReports(std::move(request)), type, FrameInfo{true}};
 }
 
 } // namespace
@@ -44,6 +58,21 @@ void SimulatedWebEngine::later(double delay, std::optional<std::uint64_t> naviga
     } else {
         RunLoop::main().post(std::move(run));
     }
+}
+
+void SimulatedWebEngine::scrollPage(Point offset, Size contentSize) {
+    m_pageOffset = offset;
+    m_pageContentSize = contentSize;
+    later(0, std::nullopt, [this, offset, contentSize] {
+        notifyClient([&](WebEngineClient& client) { client.didChangePageScroll(offset, contentSize); });
+    });
+}
+
+void SimulatedWebEngine::scrollPageToImpl(Point offset) {
+    // The page cannot know the viewport here; it keeps within its content.
+    Point rest{std::clamp(offset.x, 0.0, std::max(0.0, m_pageContentSize.width)),
+               std::clamp(offset.y, 0.0, std::max(0.0, m_pageContentSize.height))};
+    scrollPage(rest, m_pageContentSize);
 }
 
 void SimulatedWebEngine::loadImpl(const UrlRequest& request) {
@@ -153,7 +182,7 @@ void SimulatedWebEngine::respond() {
             failProvisionally(WebErrors::interruptedByPolicyChange());
             return;
         }
-        m_navigation->navigation.request = std::move(target);
+        m_navigation->navigation.request = redirect.request;
         later(site().stepDelay(), id, [this] { respond(); });
         return;
     }
@@ -229,10 +258,10 @@ void SimulatedWebEngine::cancelNavigation() {
 }
 
 void SimulatedWebEngine::requestFrame(const std::string& address) {
-    UrlRequest request = UrlRequest::withString(address);
+    UrlRequest request = asEngineReports(UrlRequest::withString(address));
     if (!request.url()) return;
     if (!decidePolicy(NavigationAction{request, NavigationType::Other, FrameInfo{false}})) return;
-    if (site().page(address)) receive(request, false);
+    if (site().page(request.absoluteString())) receive(request, false);
 }
 
 void SimulatedWebEngine::receive(const UrlRequest& request, bool mainFrame) {

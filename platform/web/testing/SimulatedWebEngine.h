@@ -22,6 +22,8 @@ class SimulatedWebContext;
 // ("committed", progress 0.5, its cookies stored, its embedded frames each put to the
 // decision); one step later "finished" (progress 1.0) or its failure after commit. Script
 // evaluations answer the page shown when they are asked, after the site's script delay.
+// Requests are reported as the platform's engines report them: "https://site" as
+// "https://site/".
 class SimulatedWebEngine : public WebEngine, public std::enable_shared_from_this<SimulatedWebEngine> {
 public:
     explicit SimulatedWebEngine(std::shared_ptr<SimulatedWebContext> context);
@@ -35,6 +37,13 @@ public:
     // a same-frame link navigates, a new-window link is decided without a target frame
     // and then handed to the client's createWindow().
     bool tapLink(const std::string& address);
+
+    // The page scrolls or changes size by itself (the user scrolled it, a script): it is
+    // reported to the client on the next turn.
+    void scrollPage(Point offset, Size contentSize);
+    // Where the page is scrolled to, and the size of its content.
+    Point pageOffset() const { return m_pageOffset; }
+    Size pageContentSize() const { return m_pageContentSize; }
 
     const SimulatedDocument& document() const { return m_document; }
     // The shown pages' requests from the oldest, and the position of the one shown.
@@ -54,6 +63,8 @@ protected:
     bool isLoadingImpl() const override { return m_navigation.has_value(); }
     void evaluateScriptImpl(const std::string& script, ScriptCompletion completion) override;
     ScriptResult evaluateScriptNowImpl(const std::string& script) override;
+    // Goes as far as the content goes, as a page does, and reports where it came to rest.
+    void scrollPageToImpl(Point offset) override;
 
 private:
     // A main-frame navigation in progress.
@@ -93,6 +104,8 @@ private:
     std::vector<UrlRequest> m_history;
     int m_historyIndex = -1;
     double m_progress = 0;
+    Point m_pageOffset;
+    Size m_pageContentSize;
 };
 
 } // namespace platform

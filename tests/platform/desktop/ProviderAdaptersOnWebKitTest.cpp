@@ -141,7 +141,13 @@ TEST_F(ProviderAdaptersOnWebKitTest, CookiesAreKeptInTheUsersDataFolderAcrossRes
         auto first = sharedConfigurationView(delegate);
         loadAndWait(*first, *delegate, "/signin");
     }
-    EXPECT_TRUE(std::filesystem::exists(WebKitWebsiteStore::defaultCookieFile()));
+    // The sign-in cookie is the user's alone: the file and its folder.
+    auto cookieFile = WebKitWebsiteStore::defaultCookieFile();
+    ASSERT_TRUE(std::filesystem::exists(cookieFile));
+    using std::filesystem::perms;
+    auto others = perms::group_all | perms::others_all;
+    EXPECT_EQ(std::filesystem::status(cookieFile).permissions() & others, perms::none);
+    EXPECT_EQ(std::filesystem::status(cookieFile.parent_path()).permissions() & others, perms::none);
     // A new start: a new website store and network process, reading the same file.
     WebKitEngineContext::install();
     auto later = sharedConfigurationView(delegate);

@@ -29,8 +29,10 @@ void page(httplib::Server& server, const std::string& path, const std::string& h
 
 } // namespace
 
-WebKitSiteTest::WebKitSiteTest()
-    : m_server([this](httplib::Server& server) {
+WebKitSiteTest::WebKitSiteTest() : WebKitSiteTest(nullptr) {}
+
+WebKitSiteTest::WebKitSiteTest(std::function<void(httplib::Server&)> morePages)
+    : m_server([this, morePages = std::move(morePages)](httplib::Server& server) {
           // WebKit opens connections ahead of navigations that may never come (a refused
           // one, a new window); stopping the server waits for such idle connections only
           // this long (seconds).
@@ -48,12 +50,27 @@ WebKitSiteTest::WebKitSiteTest()
               response.set_header("Set-Cookie", "remember_token=abc; Path=/; Max-Age=86400");
               response.set_content("<html><head><title>Signed in</title></head></html>", "text/html");
           });
+          // A tall page of one colour that shows where it was last clicked in its title.
+          server.Get(R"(/colour/([0-9a-f]{6}))", [](const httplib::Request& request, httplib::Response& response) {
+              std::string colour = request.matches[1];
+              response.set_content(
+                  "<html><head><title>Colour</title><style>html,body{margin:0;background:#" + colour +
+                      "}</style></head><body style='height:3000px'><script>"
+                      "addEventListener('click', e => { document.title = 'clicked ' + e.clientX + ',' + e.clientY; });"
+                      "</script></body></html>",
+                  "text/html");
+          });
+          page(server, "/form",
+               "<html><head><title>Form</title></head><body style='margin:0'>"
+               "<input id='field' style='width:300px;height:40px' oninput='document.title = this.value'>"
+               "</body></html>");
           server.Get("/moved", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/article"); });
           server.Get("/held", [this](const httplib::Request&, httplib::Response& response) {
               std::unique_lock lock(m_heldMutex);
               m_heldReleased.wait(lock, [this] { return !m_held; });
               response.set_content("<html><head><title>Held</title></head></html>", "text/html");
           });
+          if (morePages) morePages(server);
       }) {}
 
 void WebKitSiteTest::SetUp() {

@@ -19,9 +19,14 @@ namespace parvela::test {
 //   /signin    "Signed in", setting the cookie remember_token=abc
 //   /moved     a redirect to /article
 //   /held      "Held", answered only once releaseHeldPage() is called
+//   /form      "Form": a text field 300 x 40 at the top left; what is typed becomes the title
+//   /colour/RRGGBB  "Colour": 3000 points tall, all of that colour; a click titles it
+//                   "clicked X,Y" (the click's place in the page's viewport)
 class WebKitSiteTest : public DesktopTest {
 public:
     WebKitSiteTest();
+    // The same site with more pages (or other answers) that a test serves beside them.
+    explicit WebKitSiteTest(std::function<void(httplib::Server&)> morePages);
 
 protected:
     void SetUp() override;

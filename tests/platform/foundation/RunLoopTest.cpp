@@ -118,3 +118,20 @@ TEST(RunLoop, RealClockRunsDelayedWorkAfterItsDelay) {
     EXPECT_TRUE(loop.runUntil([&] { return ran; }, 5));
     EXPECT_GE(loop.now(), 0.02);
 }
+
+TEST(RunLoop, TurnObserversRunAfterEachTurnThatRanWorkUntilRemoved) {
+    RunLoop& loop = RunLoop::main();
+    std::vector<std::string> seen;
+    auto id = loop.addTurnObserver([&] { seen.push_back("turn"); });
+    loop.post([&] { seen.push_back("a"); });
+    loop.post([&] { seen.push_back("b"); });
+    loop.runDue();
+    loop.runDue(); // nothing ran: no turn
+    loop.postAfter(1, [&] { seen.push_back("c"); });
+    loop.advance(0.5);
+    loop.advance(1);
+    loop.removeTurnObserver(id);
+    loop.post([&] { seen.push_back("d"); });
+    loop.runDue();
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "turn", "c", "turn", "d"}));
+}

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -270,3 +271,106 @@ TEST_F(UserDefaultsTest, TheStandardStoreIsTheSameObjectAfterARestart) {
 }
 
 } // namespace
+
+// A good file that cannot be read just now (permissions here; too many open files or an
+// I/O error alike) is neither set aside nor written over: the sign-in survives.
+TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsKeptAndNotWrittenOver) {
+    UserDefaults& defaults = restart(storeFile());
+    defaults.setObject(Value("true"), "isLogin");
+    ASSERT_TRUE(defaults.synchronize());
+    Bytes good = readBytes(storeFile());
+    {
+        platform::Log::Capture log;
+        fs::permissions(storeFile(), fs::perms::none);
+        if (::geteuid() == 0) ::setfsuid(65534);
+        UserDefaults& unreadable = restart(storeFile());
+        if (::geteuid() == 0) ::setfsuid(0);
+        EXPECT_EQ(unreadable.objectForKey("isLogin"), std::nullopt);
+        EXPECT_TRUE(log.contains("could not be read (open: Permission denied)"));
+        unreadable.setObject(Value(1), "inMemory");
+        EXPECT_EQ(unreadable.objectForKey("inMemory"), Value(1));
+        EXPECT_FALSE(unreadable.synchronize());
+        fs::permissions(storeFile(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_EQ(filesIn(storeFile().parent_path()), std::vector<fs::path>{"defaults.plist"});
+    EXPECT_EQ(readBytes(storeFile()), good);
+    EXPECT_EQ(restart(storeFile()).stringForKey("isLogin"), "true");
+}
+
+// Hand-made binary list {"bad": <UTF-16 units>, "good": "ok"}: text the store could not
+// write back.
+Bytes binaryListWithText(std::string_view text) {
+    Bytes bytes = bytesOf("bplist00");
+    std::vector<size_t> offsets;
+    auto add = [&](Bytes object) {
+        offsets.push_back(bytes.size());
+        bytes.insert(bytes.end(), object.begin(), object.end());
+    };
+    auto ascii = [](std::string_view value) {
+        Bytes object{static_cast<uint8_t>(0x50 | value.size())};
+        object.insert(object.end(), value.begin(), value.end());
+        return object;
+    };
+    // UTF-16, big-endian: one unit per byte of `text`, so "\0" is U+0000.
+    auto utf16 = [](std::string_view units) {
+        Bytes object{static_cast<uint8_t>(0x60 | (units.size() / 2))};
+        object.insert(object.end(), units.begin(), units.end());
+        return object;
+    };
+    add({0xD2, 1, 2, 3, 4}); // a dictionary of two: keys 1, 2; values 3, 4
+    add(ascii("bad"));
+    add(ascii("good"));
+    add(utf16(text));
+    add(ascii("ok"));
+    size_t table = bytes.size();
+    for (size_t offset : offsets) bytes.push_back(static_cast<uint8_t>(offset));
+    Bytes trailer(32, 0);
+    trailer[6] = 1; // offset size
+    trailer[7] = 1; // reference size
+    trailer[15] = static_cast<uint8_t>(offsets.size());
+    trailer[31] = static_cast<uint8_t>(table);
+    bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+    return bytes;
+}
+
+TEST_F(UserDefaultsTest, ValuesThatCannotBeWrittenBackAreDroppedAtLoadSoSavingGoesOn) {
+    const Bytes files[] = {
+        binaryListWithText(std::string_view("\0a\0\0\0b", 6)), // "a", U+0000, "b"
+        bytesOf("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                "<key>bad</key><string>\xff\xfe</string><key>good</key><string>ok</string></dict></plist>"),
+    };
+    for (const Bytes& file : files) {
+        SCOPED_TRACE(std::string(file.begin(), file.begin() + 6));
+        writeBytes(storeFile(), file);
+        platform::Log::Capture log;
+        UserDefaults& defaults = restart(storeFile());
+        EXPECT_EQ(defaults.objectForKey("bad"), std::nullopt);
+        EXPECT_EQ(defaults.stringForKey("good"), "ok");
+        EXPECT_TRUE(log.contains("cannot be saved again"));
+        defaults.setObject(Value("true"), "isLogin");
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_EQ(restart(storeFile()).stringForKey("isLogin"), "true");
+    }
+}
+
+TEST_F(UserDefaultsTest, InterruptedWritesLeaveNothingBehindAfterTheNextStart) {
+    fs::create_directories(storeFile().parent_path());
+    for (const char* name : {"defaults.plist.tmp-a1B2c3", "defaults.plist.tmp-XXXXXX", "other.plist.tmp-a1B2c3",
+                             "defaults.plist.tmp-longer-name"})
+        writeBytes(storeFile().parent_path() / name, bytesOf("partial"));
+    restart(storeFile());
+    auto files = filesIn(storeFile().parent_path());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<fs::path>{"defaults.plist.tmp-longer-name", "other.plist.tmp-a1B2c3"}));
+}
+
+TEST_F(UserDefaultsTest, TheStoreAndItsFolderAreTheUsersAlone) {
+    fs::create_directories(storeFile().parent_path());
+    fs::permissions(storeFile().parent_path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec);
+    UserDefaults& defaults = restart(storeFile());
+    defaults.setObject(Value("true"), "isLogin");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(fs::status(storeFile().parent_path()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(storeFile()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}

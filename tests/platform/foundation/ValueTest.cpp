@@ -284,6 +284,11 @@ TEST_P(ValuePropertyList, NullCannotBeStored) {
         Value::Dictionary{{"a", Value::Dictionary{{"b", nullptr}}}},
         Value(std::string("nul\0inside", 10)),
         Date{-5e9}, // before the earliest date the format holds here
+        // Bytes that are not UTF-8 would not read back from the binary form.
+        Value("\xff"),
+        Value("cut \xc3"),
+        Value("surrogate \xed\xa0\x80"),
+        Value::Dictionary{{"key \xff", 1}},
     };
     for (const Value& value : cases) EXPECT_EQ(value.toPropertyList(GetParam()), std::nullopt) << value.description();
 }
@@ -373,3 +378,32 @@ TEST(ValuePropertyListFormats, NestingUpToTheLimitIsRead) {
 }
 
 } // namespace
+
+TEST(ValueNumbers, ReadsFromOutsideAreClamped) {
+    struct Case {
+        Value value;
+        std::int64_t integer;
+        float real;
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {Value(1e300), std::numeric_limits<std::int64_t>::max(), infinity},
+        {Value(-1e300), std::numeric_limits<std::int64_t>::min(), -infinity},
+        {Value(std::nan("")), 0, std::nanf("")},
+        {Value(9223372036854775807.0), std::numeric_limits<std::int64_t>::max(), 9223372036854775807.0f},
+        {Value(-2.9), -2, -2.9f},
+        {Value("99999999999999999999999"), std::numeric_limits<std::int64_t>::max(), 1e23f},
+        {Value("  12abc"), 12, 12.0f},
+        {Value("1.2.3"), 1, 1.2f},
+        {Value("1e50"), 1, 1.0f},
+        {Value(true), 1, 1.0f},
+        {Value(Value::Array{}), 0, 0.0f},
+        {Value(), 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.description());
+        EXPECT_EQ(c.value.integerValue(), c.integer);
+        if (std::isnan(c.real)) EXPECT_TRUE(std::isnan(c.value.floatValue()));
+        else EXPECT_EQ(c.value.floatValue(), c.real);
+    }
+}

@@ -253,3 +253,65 @@ TEST(Renderer, ScreenOfPointsBecomesPngOfPixels) {
     EXPECT_TRUE(decoded->pixelAt(10, 10).isClose(Color::darkGray(), 1.5 / 255));
     EXPECT_EQ(decoded->pixelAt(10, 200).a, 0);
 }
+
+namespace {
+
+// One layer of a tree painted alone into a transparent bitmap of the root's size.
+std::shared_ptr<Image> renderLayer(const View& root, const Renderer::CutTest& isCut, std::size_t layer) {
+    ImageContext context(root.bounds().size, Opacity::Transparent, scale);
+    Renderer::paintLayer(root, context.cairo(), isCut, layer);
+    return context.image();
+}
+
+} // namespace
+
+// A window cutting the painting at two views (where widgets of its own stand): each layer
+// holds what lies between the cuts, the cut view's background below it and its subviews
+// above, and the layers painted in order give the whole picture.
+TEST(Renderer, PaintsInLayersCutAtViews) {
+    View root({0, 0, 100, 100});
+    root.setBackgroundColor(Color::white());
+    auto first = addView(root, {0, 0, 60, 60}, Color::red());
+    addView(*first, {10, 10, 20, 20}, Color::green());
+    auto between = addView(root, {50, 0, 20, 100}, Color::blue());
+    auto second = addView(root, {40, 40, 60, 60}, Color::yellow());
+    addView(*second, {0, 0, 10, 10}, Color::black());
+    auto hidden = addView(root, {0, 80, 10, 10});
+    hidden->setHidden(true);
+    Renderer::CutTest isCut = [&](const View& view) { return &view == first.get() || &view == second.get() || &view == hidden.get(); };
+
+    auto cuts = Renderer::cuts(root, isCut);
+    ASSERT_EQ(cuts, (std::vector<const View*>{first.get(), second.get()}));
+
+    auto clear = Color(0, 0, 0, 0);
+    struct Probe {
+        Point point;
+        Color layers[3];
+    };
+    const Probe probes[] = {
+        {{5, 5}, {Color::red(), clear, clear}},                    // the first cut's background, below it
+        {{15, 15}, {Color::red(), Color::green(), clear}},         // its subview, above it
+        {{55, 20}, {Color::red(), Color::blue(), clear}},          // a view between the cuts
+        {{45, 45}, {Color::red(), Color::yellow(), Color::black()}}, // the second cut and its subview
+        {{90, 90}, {Color::white(), Color::yellow(), clear}},
+    };
+    std::vector<std::shared_ptr<Image>> layers;
+    for (std::size_t layer = 0; layer < 3; ++layer) layers.push_back(renderLayer(root, isCut, layer));
+    for (const auto& probe : probes) {
+        for (std::size_t layer = 0; layer < 3; ++layer) {
+            Color seen = colorAt(*layers[layer], probe.point);
+            EXPECT_TRUE(seen.isClose(probe.layers[layer], 0.01))
+                << "layer " << layer << " at " << probe.point.x << "," << probe.point.y << ": " << describe(seen);
+        }
+    }
+
+    // Painted one over the other, the layers are the whole picture.
+    ImageContext composed(root.bounds().size, Opacity::Transparent, scale);
+    for (std::size_t layer = 0; layer < 3; ++layer) Renderer::paintLayer(root, composed.cairo(), isCut, layer);
+    auto whole = Renderer::renderToImage(root, scale);
+    for (double y = 0.5; y < 100; y += 5) {
+        for (double x = 0.5; x < 100; x += 5) {
+            ASSERT_TRUE(colorAt(*composed.image(), {x, y}).isClose(colorAt(*whole, {x, y}), 0.01)) << x << "," << y;
+        }
+    }
+}

@@ -148,5 +148,21 @@ TEST_F(Animation, ViewGoneMidwayStillCompletes) {
     EXPECT_EQ(completions, std::vector<bool>{true});
 }
 
+TEST_F(Animation, ChangesWithoutAnimationInsideABlockHappenAtOnceAndLeaveTheBlockToFinish) {
+    auto other = std::make_shared<View>(Rect{0, 0, 10, 10});
+    View::animate(
+        1.0, 0, linear,
+        [&] {
+            view->setFrame({50, 0, 100, 100});
+            View::performWithoutAnimation([&] { other->setAlpha(0.25); });
+        },
+        record());
+    EXPECT_EQ(other->alpha(), 0.25);
+    EXPECT_FALSE(other->isAnimating(AnimatedProperty::Alpha));
+    other->setAlpha(0.5); // a later direct change takes nothing from the block
+    loop.advance(1.0);
+    EXPECT_EQ(completions, std::vector<bool>{true});
+}
+
 } // namespace
 } // namespace platform

@@ -56,7 +56,7 @@ TEST(Button, ImageAndTitleStandSideBySideInTheMiddle) {
     button->layoutIfNeeded();
     Rect image = button->imageView().frame();
     Rect title = button->titleLabel().frame();
-    EXPECT_EQ(image.size, Size(20, 20));
+    EXPECT_EQ(image.size, (Size{20, 20}));
     EXPECT_EQ(image.maxX(), title.minX());
     EXPECT_NEAR(image.minX() - 0, 200 - title.maxX(), 1e-9);
     EXPECT_EQ(image.midY(), 30);
@@ -73,7 +73,7 @@ TEST(PageControl, ImageDotsSitCentredWithTheCurrentPageMarked) {
     control->setCurrentPageIndicatorImage(selected);
     control->setNumberOfPages(3);
     control->sizeToFit();
-    EXPECT_EQ(control->bounds().size, Size(3 * 14 + 2 * PageControl::dotSpacing, PageControl::preferredHeight));
+    EXPECT_EQ(control->bounds().size, (Size{3 * 14 + 2 * PageControl::dotSpacing, PageControl::preferredHeight}));
 
     control->setFrame({0, 0, 320, 37});
     control->setCurrentPage(1);
@@ -83,8 +83,8 @@ TEST(PageControl, ImageDotsSitCentredWithTheCurrentPageMarked) {
     EXPECT_EQ(dots[1].image, selected);
     EXPECT_EQ(dots[2].image, dot);
     EXPECT_EQ(dots[1].frame.midX(), 160);
-    EXPECT_EQ(dots[1].frame.size, Size(14, 10));
-    EXPECT_EQ(dots[0].frame.size, Size(10, 10));
+    EXPECT_EQ(dots[1].frame.size, (Size{14, 10}));
+    EXPECT_EQ(dots[0].frame.size, (Size{10, 10}));
     EXPECT_NEAR(dots[2].frame.midX() - dots[1].frame.midX(), 14 + PageControl::dotSpacing, 1e-9);
 }
 
@@ -165,8 +165,8 @@ TEST(GradientLayer, ColoursSpreadEvenlyFromTopToBottom) {
     view->layer().addSublayer(gradient);
     ASSERT_EQ(view->layer().sublayers().size(), 1u);
     EXPECT_EQ(gradient->superlayer(), &view->layer());
-    EXPECT_EQ(gradient->startPoint(), Point(0.5, 0));
-    EXPECT_EQ(gradient->endPoint(), Point(0.5, 1));
+    EXPECT_EQ(gradient->startPoint(), (Point{0.5, 0}));
+    EXPECT_EQ(gradient->endPoint(), (Point{0.5, 1}));
     EXPECT_EQ(gradient->effectiveLocations(), (std::vector<double>{0, 1}));
     EXPECT_TRUE(gradient->colorAt(0.5).isClose(Color::white(0.825)));
     gradient->removeFromSuperlayer();

@@ -40,7 +40,7 @@ TEST(Rect, IntersectionUnionAndInsets) {
 
 TEST(ViewGeometry, FrameIsCentreAndBoundsSize) {
     auto view = std::make_shared<View>(Rect{10, 20, 100, 50});
-    EXPECT_EQ(view->center(), Point(60, 45));
+    EXPECT_EQ(view->center(), (Point{60, 45}));
     EXPECT_EQ(view->bounds(), Rect(0, 0, 100, 50));
     view->setCenter({0, 0});
     EXPECT_EQ(view->frame(), Rect(-50, -25, 100, 50));
@@ -52,7 +52,7 @@ TEST(ViewGeometry, ScaleTransformScalesTheFrameAboutTheCentre) {
     auto view = std::make_shared<View>(Rect{0, 0, 100, 40});
     view->setTransform(AffineTransform::scale(0.1, 0.1));
     EXPECT_TRUE(nearlyEqual(view->frame(), Rect{45, 18, 10, 4}));
-    EXPECT_EQ(view->bounds().size, Size(100, 40)); // the bounds keep the unscaled size
+    EXPECT_EQ(view->bounds().size, (Size{100, 40})); // the bounds keep the unscaled size
     view->setTransform(AffineTransform::identity());
     EXPECT_EQ(view->frame(), Rect(0, 0, 100, 40));
 }
@@ -71,10 +71,10 @@ struct Tree {
 
 TEST(ViewGeometry, ConversionsFollowFramesAndScrollOffsets) {
     Tree tree;
-    EXPECT_EQ(tree.child->convertPointToView({0, 0}, tree.root.get()), Point(60, 70));
-    EXPECT_EQ(tree.child->convertPointToView({0, 0}, nullptr), Point(60, 70));
-    EXPECT_EQ(tree.root->convertPointToView({60, 70}, tree.child.get()), Point(0, 0));
-    EXPECT_EQ(tree.child->convertPointFromView({60, 70}, tree.root.get()), Point(0, 0));
+    EXPECT_EQ(tree.child->convertPointToView({0, 0}, tree.root.get()), (Point{60, 70}));
+    EXPECT_EQ(tree.child->convertPointToView({0, 0}, nullptr), (Point{60, 70}));
+    EXPECT_EQ(tree.root->convertPointToView({60, 70}, tree.child.get()), (Point{0, 0}));
+    EXPECT_EQ(tree.child->convertPointFromView({60, 70}, tree.root.get()), (Point{0, 0}));
     EXPECT_EQ(tree.child->convertRectToView({0, 0, 40, 40}, tree.scroller.get()), Rect(10, 120, 40, 40));
     EXPECT_EQ(tree.scroller->convertRectFromView({5, 5, 10, 10}, tree.child.get()), Rect(15, 125, 10, 10));
 }

@@ -16,7 +16,7 @@ std::shared_ptr<Image> twoColourImage() {
 
 TEST(ImageContext, DrawsInPointsAtItsScale) {
     auto image = twoColourImage();
-    EXPECT_EQ(image->size(), Size(4, 2));
+    EXPECT_EQ(image->size(), (Size{4, 2}));
     EXPECT_EQ(image->scale(), 2);
     EXPECT_EQ(image->pixelWidth(), 8);
     EXPECT_EQ(image->pixelHeight(), 4);
@@ -82,7 +82,7 @@ TEST(ImageCoding, JpegRoundTripIsCloseOverWhiteAndQualitySetsTheSize) {
     EXPECT_LT(worst->size(), best->size());
     auto decoded = Image::fromData(*best);
     ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->size(), Size(32, 32));
+    EXPECT_EQ(decoded->size(), (Size{32, 32}));
     EXPECT_TRUE(decoded->pixelAt(4, 20).isClose(Color::rgb8(200, 40, 40), 12.0 / 255));
     EXPECT_TRUE(decoded->pixelAt(27, 4).isClose(Color::white(), 12.0 / 255));
 }
@@ -112,7 +112,7 @@ TEST_F(NamedImage, PrefersTheDoubleScaleFile) {
     auto back = Image::named("Back");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->scale(), 2);
-    EXPECT_EQ(back->size(), Size(10, 10));
+    EXPECT_EQ(back->size(), (Size{10, 10}));
     EXPECT_EQ(Image::named("Back.png")->scale(), 2);
     auto share = Image::named("Share");
     ASSERT_TRUE(share);

@@ -46,7 +46,7 @@ TEST_F(ScrollViewTest, PagingFlingSettlesOnTheNextPageInThePlatformsOrder) {
     EXPECT_TRUE(pager->isDecelerating());
     loop.advance(ScrollView::pagingDuration);
     loop.runDue();
-    EXPECT_EQ(pager->contentOffset(), Point(320, 0));
+    EXPECT_EQ(pager->contentOffset(), (Point{320, 0}));
     EXPECT_FALSE(pager->isDecelerating());
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"willBeginDragging", "didScroll", "willEndDragging",
                                                         "didEndDragging(decelerate)", "willBeginDecelerating",
@@ -56,7 +56,7 @@ TEST_F(ScrollViewTest, PagingFlingSettlesOnTheNextPageInThePlatformsOrder) {
 TEST_F(ScrollViewTest, PagingSnapsToTheNearestPageWithoutVelocityAndStopsAtTheEnds) {
     pager->drag({-200, 0}); // 200 of 320: nearer the second page
     loop.advance(1);
-    EXPECT_EQ(pager->contentOffset(), Point(320, 0));
+    EXPECT_EQ(pager->contentOffset(), (Point{320, 0}));
     pager->drag({100, 0}); // back to 220: still nearer the second page
     loop.advance(1);
     EXPECT_EQ(pager->currentHorizontalPage(), 1);
@@ -64,28 +64,28 @@ TEST_F(ScrollViewTest, PagingSnapsToTheNearestPageWithoutVelocityAndStopsAtTheEn
     loop.advance(1);
     pager->fling({800, 0}); // already on the last page
     loop.advance(1);
-    EXPECT_EQ(pager->contentOffset(), Point(640, 0));
+    EXPECT_EQ(pager->contentOffset(), (Point{640, 0}));
     pager->fling({-800, 0});
     loop.advance(1);
-    EXPECT_EQ(pager->contentOffset(), Point(320, 0));
+    EXPECT_EQ(pager->contentOffset(), (Point{320, 0}));
 }
 
 TEST_F(ScrollViewTest, DragEndingOnAPageDoesNotDecelerate) {
     pager->drag({-320, 0});
     EXPECT_EQ(delegate->calls.back(), "didEndDragging");
     EXPECT_FALSE(pager->isDecelerating());
-    EXPECT_EQ(pager->contentOffset(), Point(320, 0));
+    EXPECT_EQ(pager->contentOffset(), (Point{320, 0}));
 }
 
 TEST_F(ScrollViewTest, DragPastTheEdgeSpringsBackUnlessBouncingIsOff) {
     pager->drag({50, 0});
-    EXPECT_EQ(pager->contentOffset(), Point(-50, 0));
+    EXPECT_EQ(pager->contentOffset(), (Point{-50, 0}));
     loop.advance(1);
-    EXPECT_EQ(pager->contentOffset(), Point(0, 0));
+    EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
 
     pager->setBounces(false);
     pager->drag({50, 0});
-    EXPECT_EQ(pager->contentOffset(), Point(0, 0));
+    EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
 }
 
 TEST_F(ScrollViewTest, AxisWhoseContentFitsDoesNotMoveUnlessItAlwaysBounces) {
@@ -106,7 +106,7 @@ TEST_F(ScrollViewTest, SpringBackHonoursAnInsetSetOnRelease) {
     };
     page->drag({0, 80});
     loop.advance(1);
-    EXPECT_EQ(page->contentOffset(), Point(0, -54));
+    EXPECT_EQ(page->contentOffset(), (Point{0, -54}));
 }
 
 TEST_F(ScrollViewTest, TouchDuringDecelerationStopsIt) {
@@ -124,7 +124,7 @@ TEST_F(ScrollViewTest, ScrollingDisabledIgnoresGestures) {
     pager->setScrollEnabled(false);
     pager->fling({800, 0});
     loop.advance(1);
-    EXPECT_EQ(pager->contentOffset(), Point(0, 0));
+    EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
     EXPECT_TRUE(delegate->calls.empty());
 }
 
@@ -137,7 +137,7 @@ TEST_F(ScrollViewTest, DelegateMayPinAnAxisFromDidScroll) {
     auto pinning = std::make_shared<Pinning>();
     pager->setDelegate(pinning);
     pager->setContentOffset({30, 0});
-    EXPECT_EQ(pager->contentOffset(), Point(0, 0));
+    EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
 }
 
 TEST_F(ScrollViewTest, AnimatedOffsetEndsWithItsCallback) {

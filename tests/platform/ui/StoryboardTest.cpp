@@ -70,7 +70,7 @@ TEST_F(StoryboardTest, TheInitialSceneIsATabBarOfStacksWithTheirItems) {
 
     EXPECT_EQ(home->tabBarItem().title(), "首页");
     ASSERT_TRUE(home->tabBarItem().image());
-    EXPECT_EQ(home->tabBarItem().image()->size(), Size(30, 30));
+    EXPECT_EQ(home->tabBarItem().image()->size(), (Size{30, 30}));
     EXPECT_NE(home->tabBarItem().selectedImage(), home->tabBarItem().image());
     EXPECT_EQ(mine->tabBarItem().title(), "我的");
     EXPECT_EQ(mine->tabBarItem().tag(), 3);
@@ -137,11 +137,10 @@ public:
 
 protected:
     bool connectOutlet(const std::string& name, const OutletObject& object) override {
-        if (name == "bar") bar = std::dynamic_pointer_cast<NavigationBar>(std::get<std::shared_ptr<View>>(object));
-        else if (name == "item") item = std::get<std::shared_ptr<NavigationItem>>(object);
-        else if (name == "back") back = std::dynamic_pointer_cast<Button>(std::get<std::shared_ptr<View>>(object));
-        else return false;
-        return true;
+        if (name == "bar") return assignOutlet(object, bar);
+        if (name == "item") return assignOutlet(object, item);
+        if (name == "back") return assignOutlet(object, back);
+        return false;
     }
     bool performAction(const std::string& name) override {
         if (name != "back:") return false;

@@ -51,12 +51,12 @@ TEST_F(WindowTest, TheLastWindowMadeKeyIsTheKeyWindowWhileItLives) {
 
 TEST_F(WindowTest, WindowsAndScreensFollowTheConfiguredScreen) {
     EXPECT_EQ(Window().frame(), Rect(0, 0, 375, 667));
-    EXPECT_EQ(Screen::main().currentModeSize(), Size(750, 1334));
+    EXPECT_EQ(Screen::main().currentModeSize(), (Size{750, 1334}));
     Screen::main().configure({320, 568}, 2);
     EXPECT_EQ(Window().frame(), Rect(0, 0, 320, 568));
-    EXPECT_EQ(Screen::main().currentModeSize(), Size(640, 1136));
+    EXPECT_EQ(Screen::main().currentModeSize(), (Size{640, 1136}));
     Screen::main().configure({414, 736}, 3, Size{1080, 1920});
-    EXPECT_EQ(Screen::main().currentModeSize(), Size(1080, 1920));
+    EXPECT_EQ(Screen::main().currentModeSize(), (Size{1080, 1920}));
     auto atScreenScale = [] { return ImageContext({1, 1}, Opacity::Transparent, ImageContext::screenScale).scale(); };
     EXPECT_EQ(atScreenScale(), 3);
     Screen::main().reset();

@@ -301,3 +301,33 @@ TEST_F(SimulatedWebEngineTest, ScriptAddedFrameComesAfterThePageLoaded) {
 }
 
 } // namespace
+
+namespace {
+
+// As the platform's engines do: a bare host is asked for and shown with the path "/",
+// whatever started the navigation; other addresses stay as given.
+TEST_F(SimulatedWebEngineTest, ABareHostIsReportedWithTheRootPath) {
+    site->addPage("http://site.test/?q=1#x", {.title = "Query", .frames = {"http://frame.test"}});
+    load("http://site.test");
+    turn();
+    EXPECT_EQ(client->events.front(), "decide main http://site.test/");
+    settle();
+    EXPECT_EQ(engine->url()->absoluteString(), "http://site.test/");
+    EXPECT_EQ(engine->title(), "Home");
+
+    client->events.clear();
+    load("http://site.test?q=1#x");
+    settle();
+    EXPECT_EQ(client->events.front(), "decide main http://site.test/?q=1#x");
+    EXPECT_EQ(engine->title(), "Query");
+    EXPECT_NE(std::find(client->events.begin(), client->events.end(), "decide frame http://frame.test/"), client->events.end());
+
+    for (std::string address : {"about:blank", "parvela://login_success?x", "http://site.test/a"}) {
+        client->events.clear();
+        load(address);
+        turn();
+        EXPECT_EQ(client->events.front(), "decide main " + address);
+    }
+}
+
+} // namespace

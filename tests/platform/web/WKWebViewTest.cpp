@@ -168,16 +168,6 @@ TEST_F(WKWebViewTest, SendsTheRegisteredUserAgent) {
     EXPECT_EQ(site->receivedRequests().back().request.valueForHTTPHeaderField("User-Agent"), "Mozilla/5.0 Test Parvela/1.0");
 }
 
-TEST_F(WKWebViewTest, PlacementFollowsTheViewTree) {
-    auto parent = std::make_shared<View>(Rect{0, 0, 320, 568});
-    parent->addSubview(webView);
-    const WebViewPlacement& placement = webView->engine().placement();
-    EXPECT_EQ(placement.view, webView.get());
-    EXPECT_FALSE(placement.visible) << "not in a window";
-    webView->setFrame({0, 64, 320, 300});
-    EXPECT_EQ(webView->engine().placement().frameInWindow, (Rect{0, 64, 320, 300}));
-}
-
 TEST(ClassRegistry, BothEngineKindsExistUntilATestHidesOne) {
     EXPECT_TRUE(ClassRegistry::classNamed("WKWebView"));
     EXPECT_TRUE(ClassRegistry::classNamed("UIWebView"));

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "web/routing/PVWebViewBlankRoute.h"
-#include "web/routing/PVWebViewRouter.h"
+#include "web/PVWebViewRouter.h"
 #include "web/routing/PVWebViewWithHostRoute.h"
 
 using platform::UrlRequest;

@@ -1,0 +1,108 @@
+#include "app/AppDelegate.h"
+
+#include "core/CheckingVersion.h"
+#include "core/PVNetWorkManager.h"
+#include "core/Settings.h"
+#include "core/categories/ObjectCommon.h"
+#include "platform/components/AnalyticsClient.h"
+#include "platform/components/WeChatBridge.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/ApplicationMain.h"
+#include "platform/ui/controllers/StoryboardRegistry.h"
+#include "platform/ui/controllers/Window.h"
+#include "platform/web/UIWebView.h"
+#include "shell/PVIntroduction.h"
+#include "shell/PVMainTabBarController.h"
+#include "shell/PVRemotePush.h"
+#include "web/screens/PVScreenClasses.h"
+
+using namespace platform;
+
+bool AppDelegate::applicationDidFinishLaunchingWithOptions(Application&, const Value::Dictionary& launchOptions) {
+    // The order matters: the user agent is in place before the tab screens make their web
+    // views, the flag before the first notification, the window before the intro over it.
+    changeAgent();
+    WeChatBridge::registerApp(PVWeChatAppID());
+    AnalyticsClient::startWithAppkey(PVAnalyticsAppKey(), 1, std::nullopt);
+    RunLoop::main().sleepFor(startUpPauseSeconds);
+    PVRemotePush::registerForRemoteNotification(launchOptions);
+    m_localNotficationFlag = true;
+    if (window()) window()->makeKeyAndVisible();
+    firstLaunchHandler();
+    return true;
+}
+
+void AppDelegate::changeAgent() {
+    auto webView = std::make_shared<UIWebView>(Rect{});
+    std::string userAgent = webView->stringByEvaluatingJavaScriptFromString("navigator.userAgent");
+    userAgent += Log::format("Parvela/%@", {CheckingVersion::getCurrentVersion()});
+    UserDefaults::standard().registerDefaults({{"UserAgent", userAgent}});
+}
+
+void AppDelegate::firstLaunchHandler() {
+    auto& defaults = UserDefaults::standard();
+    if (defaults.dictionaryRepresentation().contains("isLogin")) return;
+    defaults.setObject(Value("false"), "isLogin");
+    defaults.setObject(Value("false"), "logoutFlag");
+    defaults.synchronize();
+    ObjectCommon::saveToUserDefaultsWithValue(Value(""), "userIdentifier");
+    auto version = CheckingVersion::getCurrentVersion();
+    ObjectCommon::saveToUserDefaultsWithValue(version ? std::optional<Value>(*version) : std::nullopt, "compareVersion");
+    PushClient::shared().setTags(std::nullopt, defaults.stringForKey("userIdentifier"), shared_from_this());
+    PVIntroduction::showIntroPage();
+}
+
+void AppDelegate::tagsAliasCallback(int, const std::set<std::string>&, const std::optional<std::string>&) {}
+
+bool AppDelegate::applicationOpenURL(Application&, const Url& url, const std::optional<std::string>&, const Value&) {
+    // Whatever the bridge made of it, the address was taken.
+    WeChatBridge::handleOpenURL(url);
+    return true;
+}
+
+void AppDelegate::applicationWillEnterForeground(Application& application) {
+    application.setApplicationIconBadgeNumber(0);
+}
+
+void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(Application&, const Bytes& token) {
+    NSLog("device Token:%@", Value(token));
+    ObjectCommon::saveToUserDefaultsWithValue(Value(token), "deviceToken");
+    PushClient::shared().registerDeviceToken(token);
+    // Reads the token just saved.
+    PVNetWorkManager::sendDeviceTokenAndUserIDToClient();
+}
+
+void AppDelegate::applicationDidReceiveRemoteNotificationFetchCompletionHandler(Application&,
+                                                                                const Value::Dictionary& payload,
+                                                                                FetchCompletionHandler completion) {
+    PVRemotePush::checkAppState(payload);
+    PushClient::shared().handleRemoteNotification(payload);
+    if (completion) completion(BackgroundFetchResult::NewData);
+}
+
+void AppDelegate::applicationDidReceiveRemoteNotification(Application&, const Value::Dictionary& payload) {
+    PushClient::shared().handleRemoteNotification(payload);
+}
+
+void AppDelegate::applicationDidReceiveLocalNotification(Application&, const LocalNotification& notification) {
+    localNotificationHandler(notification);
+    PushClient::shared().showLocalNotificationAtFront(notification, localNotificationIdentifierKey);
+}
+
+void AppDelegate::localNotificationHandler(const LocalNotification& notification) {
+    if (m_localNotficationFlag) {
+        m_localNotficationFlag = false;
+        return;
+    }
+    std::make_shared<PVRemotePush>()->pushJumpHandler(notification.userInfo);
+    m_localNotficationFlag = true;
+}
+
+void registerApplicationClasses() {
+    PVScreenClasses::registerAll();
+    ApplicationDelegateRegistry::shared().registerClass<AppDelegate>("AppDelegate");
+    StoryboardRegistry::shared().registerClass<PVMainTabBarController>("PVMainTabBarController");
+}

@@ -1,0 +1,29 @@
+// Every route of the system asked about any address a page may request.
+#include <memory>
+#include <vector>
+
+#include "fuzz/FuzzEnvironment.h"
+#include "web/routing/PVMineWebViewLoginSuccess.h"
+#include "web/routing/PVWebViewLoginSuccessRoute.h"
+#include "web/routing/PVWebViewLogoutSuccessRoute.h"
+#include "web/routing/PVWebViewPushRoute.h"
+#include "web/routing/PVWebViewWechatLoginRoute.h"
+#include "web/routing/PVWebViewWeiboLoginRoute.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    parvela::fuzz::prepare();
+    static const std::vector<std::shared_ptr<PVWebViewRoute>> routes = [] {
+        std::weak_ptr<PVWebViewBaseController> none;
+        return std::vector<std::shared_ptr<PVWebViewRoute>>{
+            std::make_shared<PVWebViewPushRoute>(none),        std::make_shared<PVCategoryWebViewPushRoute>(none),
+            std::make_shared<PVMineWebViewPushRoute>(none),    std::make_shared<PVMessagePushRoute>(none),
+            std::make_shared<PVWebViewWechatLoginRoute>(none), std::make_shared<PVWebViewWeiboLoginRoute>(none),
+            std::make_shared<PVWebViewLoginSuccessRoute>(none), std::make_shared<PVMineWebViewLoginSuccess>(none),
+            std::make_shared<PVWebViewLogoutSuccessRoute>(none),
+        };
+    }();
+    auto request = platform::UrlRequest::withString(std::string(parvela::fuzz::textOf(data, size)));
+    for (const auto& route : routes) route->matches(request);
+    parvela::fuzz::forgetLogs();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <variant>
+
+#include "platform/foundation/Value.h"
+
+// The local delivery channel: what the push service would send, handed in as a payload
+// file (the desktop's "--push payload.json" passes it to the running instance).
+namespace platform::PushDelivery {
+
+// The push service refuses larger payloads; so does this channel.
+inline constexpr std::size_t maximumPayloadSize = 4096;
+
+// The payload of a file holding one JSON object of at most maximumPayloadSize bytes, or
+// why it is refused.
+std::variant<Value::Dictionary, std::string> readPayloadFile(const std::filesystem::path& file);
+
+// Reads the file and delivers its payload to the application as a remote notification.
+// A refused file delivers nothing: it is logged and reported as the push client's
+// service error. Answers whether a payload was delivered.
+bool deliverPayloadFile(const std::filesystem::path& file);
+
+} // namespace platform::PushDelivery

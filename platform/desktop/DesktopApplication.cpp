@@ -1,0 +1,180 @@
+#include "platform/desktop/DesktopApplication.h"
+
+#include <gtk/gtk.h>
+#include <glib-unix.h>
+
+#include <csignal>
+#include <iostream>
+
+#include "platform/components/PushDelivery.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/GLibRunLoopDriver.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Url.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/controllers/Application.h"
+#include "platform/ui/controllers/ApplicationMain.h"
+
+namespace platform {
+namespace {
+
+// How a start's requests travel to the running instance: one argument each.
+constexpr std::string_view urlPrefix = "--open-url=";
+constexpr std::string_view payloadPrefix = "--push-payload=";
+
+DesktopApplication* g_current = nullptr;
+
+void usage(std::string& problem, const std::string& detail) {
+    problem = detail + "\nusage: parvela [URL...] [--push PAYLOAD.json]";
+}
+
+} // namespace
+
+DesktopApplication::StartRequest DesktopApplication::readCommandLine(const std::vector<std::string>& arguments) {
+    StartRequest request;
+    std::string problem;
+    for (size_t i = 0; i < arguments.size() && problem.empty(); ++i) {
+        const std::string& argument = arguments[i];
+        std::optional<std::string> payloadPath;
+        if (argument == "--push") {
+            if (i + 1 == arguments.size()) {
+                usage(problem, "--push needs a payload file");
+                break;
+            }
+            payloadPath = arguments[++i];
+        } else if (argument.starts_with("--push=")) {
+            payloadPath = argument.substr(7);
+        } else if (argument.starts_with("-")) {
+            usage(problem, "unknown option " + argument);
+        } else if (auto url = Url::fromString(argument); url && url->scheme()) {
+            request.urls.push_back(argument);
+        } else {
+            usage(problem, "not an address: " + argument);
+        }
+        if (payloadPath) {
+            auto payload = PushDelivery::readPayloadFile(*payloadPath);
+            if (auto* reason = std::get_if<std::string>(&payload)) {
+                problem = *reason;
+            } else {
+                request.payloads.push_back(Value(std::get<Value::Dictionary>(payload)).toJson().value_or("{}"));
+            }
+        }
+    }
+    if (!problem.empty()) request.problem = problem;
+    return request;
+}
+
+DesktopApplication::DesktopApplication(std::optional<std::string> applicationID) {
+    std::string id = applicationID.value_or(Bundle::main().bundleIdentifier().value_or("com.parvela.Parvela"));
+    m_application = gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
+    g_signal_connect_swapped(m_application, "command-line", G_CALLBACK(onCommandLine), this);
+    // Windows that join keep the application running; until the first does, a hold does.
+    g_signal_connect_swapped(m_application, "window-added", G_CALLBACK(onWindowAdded), this);
+}
+
+DesktopApplication::~DesktopApplication() { g_object_unref(m_application); }
+
+DesktopApplication* DesktopApplication::current() { return g_current; }
+
+void DesktopApplication::installAsHost() {
+    setApplicationHost([](int argc, char** argv, const std::function<void(const Value::Dictionary&)>& launch) {
+        DesktopApplication application;
+        return application.run(argc, argv, [&launch] { launch({}); });
+    });
+}
+
+int DesktopApplication::run(int argc, char** argv, Launch launch) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    StartRequest request = readCommandLine(arguments);
+    if (request.problem) {
+        std::cerr << (argc > 0 ? argv[0] : "parvela") << ": " << *request.problem << "\n";
+        return 2;
+    }
+    // What goes over to the running instance (or to this one): checked requests only.
+    std::vector<std::string> forwarded{argc > 0 ? argv[0] : "parvela"};
+    for (const auto& url : request.urls) forwarded.push_back(std::string(urlPrefix) + url);
+    for (const auto& payload : request.payloads) forwarded.push_back(std::string(payloadPrefix) + payload);
+    std::vector<char*> forwardedArgv;
+    for (auto& argument : forwarded) forwardedArgv.push_back(argument.data());
+    forwardedArgv.push_back(nullptr);
+
+    m_launch = std::move(launch);
+    g_current = this;
+    auto quit = +[](gpointer application) -> gboolean {
+        g_application_quit(G_APPLICATION(application));
+        return G_SOURCE_REMOVE;
+    };
+    guint interrupt = g_unix_signal_add(SIGINT, quit, m_application);
+    guint terminate = g_unix_signal_add(SIGTERM, quit, m_application);
+    int status = g_application_run(G_APPLICATION(m_application), static_cast<int>(forwarded.size()), forwardedArgv.data());
+    g_source_remove(interrupt);
+    g_source_remove(terminate);
+    if (m_launched) Application::shared().terminate();
+    if (m_holding) g_application_release(G_APPLICATION(m_application));
+    m_holding = false;
+    m_window.reset();
+    m_driver.reset();
+    g_current = nullptr;
+    return status;
+}
+
+void DesktopApplication::onWindowAdded(DesktopApplication* self, void*, void*) {
+    if (!self->m_holding) return;
+    self->m_holding = false;
+    g_application_release(G_APPLICATION(self->m_application));
+}
+
+int DesktopApplication::onCommandLine(DesktopApplication* application, void* commandLine, void*) {
+    gchar** argv = g_application_command_line_get_arguments(static_cast<GApplicationCommandLine*>(commandLine), nullptr);
+    std::vector<std::string> arguments;
+    for (gchar** argument = argv; argument && *argument; ++argument) arguments.emplace_back(*argument);
+    g_strfreev(argv);
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+
+    bool firstStart = !application->m_launched;
+    application->launchOnce();
+    if (!firstStart) {
+        if (GtkWindow* window = gtk_application_get_active_window(application->m_application)) gtk_window_present(window);
+    }
+    application->handOver(arguments);
+    return 0;
+}
+
+void DesktopApplication::launchOnce() {
+    if (m_launched) return;
+    m_launched = true;
+    g_application_hold(G_APPLICATION(m_application));
+    m_holding = true;
+    m_driver = std::make_unique<GLibRunLoopDriver>();
+    DesktopServices::install();
+    if (m_launch) m_launch();
+    m_window = DesktopWindow::showKeyWindow();
+    if (!m_window) return;
+    const Value* name = Bundle::main().objectForInfoDictionaryKey("CFBundleDisplayName");
+    gtk_window_set_title(m_window->gtkWindow(), name && name->string() ? name->string()->c_str() : "Parvela");
+    gtk_application_add_window(m_application, m_window->gtkWindow());
+    m_window->setCloseHandler([this] { g_application_quit(G_APPLICATION(m_application)); });
+}
+
+void DesktopApplication::handOver(const std::vector<std::string>& forwardedArguments) {
+    // The arguments may come from any process of this user over the bus: checked again.
+    for (const auto& argument : forwardedArguments) {
+        if (argument.starts_with(urlPrefix)) {
+            if (auto url = Url::fromString(argument.substr(urlPrefix.size()))) {
+                Application::shared().handleOpenURL(*url);
+                continue;
+            }
+        } else if (argument.starts_with(payloadPrefix)) {
+            auto payload = Value::fromJson(argument.substr(payloadPrefix.size()));
+            if (payload && payload->isDictionary()) {
+                Application::shared().receiveRemoteNotification(*payload->dictionary(), [](BackgroundFetchResult) {});
+                continue;
+            }
+        }
+        NSLog("a start handed over an argument that is not a request: it is ignored");
+    }
+}
+
+} // namespace platform

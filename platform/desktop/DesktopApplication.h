@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _GtkApplication GtkApplication;
+
+namespace platform {
+
+class DesktopWindow;
+class GLibRunLoopDriver;
+
+// The application on the desktop: a GtkApplication whose id is the bundle identifier, so
+// one instance runs per user session. The first start installs the desktop's services
+// (WebKitGTK web views, the Secret Service keychain, URL opening, notifications and the
+// badge), launches, and runs until its windows close or it is interrupted or terminated.
+// A later start hands what its command line carries to the running instance and ends:
+//   parvela [URL...]        each URL goes to Application::handleOpenURL
+//   parvela --push FILE     the JSON object in FILE (PushDelivery's checks) goes to
+//                           Application::receiveRemoteNotification
+// The starting process reads and checks the payload files itself, so the running instance
+// never reads a file named by someone else, and refuses what it cannot use with a message
+// and exit status 2, leaving the running instance alone.
+class DesktopApplication {
+public:
+    using Launch = std::function<void()>;
+
+    // What a start's command line asks for, checked; `problem` says why it cannot be done.
+    struct StartRequest {
+        std::vector<std::string> urls;
+        std::vector<std::string> payloads; // JSON objects, as compact text
+        std::optional<std::string> problem;
+    };
+    static StartRequest readCommandLine(const std::vector<std::string>& arguments);
+
+    // The application id defaults to the main bundle's identifier.
+    explicit DesktopApplication(std::optional<std::string> applicationID = std::nullopt);
+    ~DesktopApplication();
+    DesktopApplication(const DesktopApplication&) = delete;
+    DesktopApplication& operator=(const DesktopApplication&) = delete;
+
+    // Runs the start; `launch` runs once, in the first instance, after the services are
+    // installed (it launches Application::shared()); the key window it made is then shown,
+    // and closing it ends the application. Returns the exit status.
+    int run(int argc, char** argv, Launch launch);
+
+    // Makes applicationMain run the application in a DesktopApplication.
+    static void installAsHost();
+
+    // The running one (nullptr outside run()); windows join its GtkApplication, which then
+    // ends when the last of them closes.
+    static DesktopApplication* current();
+    GtkApplication* gtkApplication() const { return m_application; }
+
+private:
+    static int onCommandLine(DesktopApplication* self, void* commandLine, void* application);
+    static void onWindowAdded(DesktopApplication* self, void* window, void* application);
+    void launchOnce();
+    void handOver(const std::vector<std::string>& forwardedArguments);
+
+    GtkApplication* m_application = nullptr;
+    Launch m_launch;
+    bool m_launched = false;
+    bool m_holding = false;
+    std::unique_ptr<GLibRunLoopDriver> m_driver;
+    std::unique_ptr<DesktopWindow> m_window;
+};
+
+} // namespace platform

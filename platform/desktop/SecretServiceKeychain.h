@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Keychain.h"
+
+namespace platform {
+
+// The keychain on the desktop's Secret Service (gnome-keyring and the like) through
+// libsecret: one generic-password item per service and account, with the attributes
+// "service" and "account", in the default collection.
+//
+// It never prompts: creating a missing default collection or unlocking a locked one asks
+// the user through a dialog that nobody answers on a machine without a desktop, so both
+// are refused with an error instead. When no service is reachable, or it refuses, the
+// item is simply not stored; nothing is ever written anywhere else in its place.
+class SecretServiceKeychain : public KeychainStore {
+public:
+    std::optional<Error> setText(const std::optional<std::string>& text, const std::string& service,
+                                 const std::string& account) override;
+    std::optional<std::string> text(const std::string& service, const std::string& account) override;
+
+    // The platform's codes for why the store failed.
+    static constexpr long notAvailableCode = -25291;      // no service, or no collection to hold items
+    static constexpr long interactionNeededCode = -25308; // the collection is locked
+    static constexpr long failedCode = -26276;           // the service refused
+
+private:
+    // Logs a problem once, until the store works again or another problem comes.
+    void report(const Error& problem, const char* consequence);
+    void recovered() { m_lastReport.clear(); }
+
+    std::string m_lastReport;
+};
+
+} // namespace platform

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The application on the demo site, in one command:
+#   scripts/run.sh [--update none|optional|forced]
+# Installs what is missing (as root), builds when needed, starts the demo site on
+# loopback, installs the desktop entry (the "wx" return scheme's handler) for this user
+# and opens the window. Without a display it runs under a private Xvfb instead, plays a
+# short tour with real X input and writes its screenshots to a folder it names. Without a
+# session bus it starts a private one with a keyring of its own (gone when it ends).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+update=none
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --update) update="${2:-}"; shift 2 ;;
+    *) echo "usage: $0 [--update none|optional|forced]" >&2; exit 2 ;;
+  esac
+done
+
+if [ "$(id -u)" -eq 0 ]; then
+  scripts/install-deps.sh
+fi
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja
+cmake --build build --parallel --target parvela parvela-demo parvela-tour
+
+app="$(pwd)/build/parvela"
+scheme="$(sed -n 's/.*weChatAppID = "\(.*\)";/\1/p' build/generated/PVBuildSettings.h)"
+workdir="$(mktemp -d)"
+demo_pid=""
+cleanup() {
+  if [ -n "$demo_pid" ]; then kill "$demo_pid" 2>/dev/null || true; wait "$demo_pid" 2>/dev/null || true; fi
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+build/demo/parvela-demo --update "$update" >"$workdir/demo.log" 2>&1 &
+demo_pid=$!
+for _ in $(seq 1 100); do
+  grep -q '^Parvela demo site: ' "$workdir/demo.log" && break
+  kill -0 "$demo_pid" 2>/dev/null || { cat "$workdir/demo.log" >&2; exit 1; }
+  sleep 0.1
+done
+site="$(sed -n 's/^Parvela demo site: //p' "$workdir/demo.log")"
+[ -n "$site" ] || { echo "$0: the demo site did not start" >&2; exit 1; }
+echo "demo site: $site"
+
+scripts/install-desktop-entry.sh "$app" "$scheme"
+
+# A private session bus and keyring when the user has none.
+session=()
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ ! -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ]; then
+  session=(scripts/with-keyring.sh)
+fi
+
+display_answers() {
+  [ -n "${DISPLAY:-}" ] && { command -v xdpyinfo >/dev/null 2>&1 && xdpyinfo >/dev/null 2>&1 || [ -S "/tmp/.X11-unix/X${DISPLAY#*:}" ]; }
+}
+
+if display_answers; then
+  exec env PARVELA_SITE="$site" "${session[@]}" "$app"
+fi
+
+shots="$(pwd)/tour-$(date +%Y%m%d-%H%M%S)"
+echo "no display: touring under a private Xvfb; screenshots go to $shots"
+# A first start on a fresh profile each time, so that the tour begins with the intro.
+export PARVELA_SITE="$site" WEBKIT_DISABLE_COMPOSITING_MODE=1 NO_AT_BRIDGE=1
+export XDG_CONFIG_HOME="$workdir/config" XDG_DATA_HOME="$workdir/data" XDG_CACHE_HOME="$workdir/cache"
+scripts/with-display.sh "${session[@]}" bash -c '
+  "$1" & app=$!
+  status=0
+  "$2" "$3" || status=$?
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+  exit "$status"
+' tour "$app" "$(pwd)/build/demo/parvela-tour" "$shots"
+echo "screenshots: $shots"

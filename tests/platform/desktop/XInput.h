@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "platform/ui/drawing/Geometry.h"
+
+namespace parvela::test {
+
+// Real input from the X server (XTest), at points of a GTK window's content: the events
+// come back through the display like a user's. Each call sends at once; the test then
+// serves the run loop for GTK to read them.
+class XInput {
+public:
+    explicit XInput(GtkWindow* window) : m_window(window) {}
+
+    void moveTo(platform::Point point);
+    void press();
+    void release();
+    void click(platform::Point point);
+    // Types lower-case letters and digits on the keyboard.
+    void type(const std::string& text);
+    // Wheel notches: negative up (to the top of the content), positive down.
+    void wheel(platform::Point point, int notches);
+
+private:
+    GtkWindow* m_window;
+};
+
+} // namespace parvela::test

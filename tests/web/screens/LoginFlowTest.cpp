@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/PVLogin.h"
+#include "core/Settings.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Keychain.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/views/AlertView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/TouchInput.h"
+#include "tests/web/screens/ScreenFlowTest.h"
+#include "web/screens/PVCateExtensionViewController.h"
+#include "web/screens/PVLoginViewController.h"
+#include "web/screens/PVThirdPartyLoginWebView.h"
+
+namespace parvela::test {
+namespace {
+
+const char* const token = "tok-9f2c";
+
+// The site's login redirect: the token, then the page the login was made for.
+std::string loginSuccess(const std::string& returnTo) {
+    return "https://login_success/?access_token=" + std::string(token) + "&token_type=bearer&return_to=" + returnTo;
+}
+const std::string returnToPitch3 = "https%3A%2F%2Fwww.parvela.com%2Fpitches%2F3";
+
+class LoginFlow : public ScreenFlowTest {
+protected:
+    LoginFlow() {
+        site->addPage(address("/login"), {.title = "Login",
+                                          .links = {{loginSuccess(returnToPitch3)},
+                                                    {PVAccountAuthPrefix() + "weibo"},
+                                                    {"https://wechat_login/"},
+                                                    {"https://login_success/?access_token=x"}}});
+        site->addPage(loginSuccess(returnToPitch3), {.title = "Welcome"});
+        site->addPage(PVAccountAuthPrefix() + "weibo", {.title = "Weibo", .links = {{loginSuccess(returnToPitch3)}}});
+        site->addPage(PVAccountAuthPrefix() + "qzone", {.title = "QQ", .links = {{loginSuccess(returnToPitch3)}}});
+        site->addPage(address("/pitches/1"), {.title = "Pitch 1",
+                                              .links = {{loginSuccess("https%3A%2F%2Fwww.parvela.com%2Fpitches%2F4")},
+                                                        {"https://login_success/?token_type=x"},
+                                                        {PVAccountAuthPrefix() + "qzone"}}});
+        m_loginSuccessObservation = platform::NotificationCenter::defaultCenter().addObserver(
+            "loginSuccess", [this](const platform::Notification&) { ++loginSuccessPosts; });
+    }
+
+    // The login gate's way: the login screen over the tab bar, not animated.
+    std::shared_ptr<PVLoginViewController> presentLoginScreen() {
+        tabs->presentViewController(storyboard->instantiateViewControllerWithIdentifier("loginViewController"), false);
+        settle();
+        return presented<PVLoginViewController>();
+    }
+    // A pushed page on the home tab, on /pitches/1.
+    std::shared_ptr<PVCateExtensionViewController> pushedPage() {
+        tapLink(*rootScreen(0), address("/pitches/1"));
+        return topScreen<PVCateExtensionViewController>(0);
+    }
+    static std::optional<std::string> storedToken() {
+        return platform::Keychain::current().text(PVKeychainService(), PVLogin::tokenAccount);
+    }
+
+    int loginSuccessPosts = 0;
+
+private:
+    platform::Observation m_loginSuccessObservation;
+};
+
+// A login from the login screen: token, state and after-login page stored, the waiting
+// pages reloaded in order (pushed pages, mine, messages; mine again when it shows), the
+// login screen closed; the token in no log line and not in the defaults file.
+TEST_P(LoginFlow, FromTheLoginScreenStoresBroadcastsReloadsAndCloses) {
+    setLoggedIn(false);
+    launch();
+    auto page = pushedPage();
+    tapTab(2);
+    tapTab(3);
+    auto login = presentLoginScreen();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(shownAddress(*login), address("/login"));
+    takeReceivedPages();
+
+    platform::Log::Capture log;
+    tapLink(*login, loginSuccess(returnToPitch3));
+    waitForApiRequests(1);
+    EXPECT_TRUE(platform::RunLoop::main().runUntil(
+        [] { return platform::UserDefaults::standard().objectForKey("userIdentifier") == platform::Value(7); }));
+
+    EXPECT_EQ(stored("isLogin"), "true");
+    EXPECT_EQ(storedToken(), token);
+    EXPECT_EQ(stored("loadURLAfterLogin"), address("/pitches/3"));
+    EXPECT_EQ(loginSuccessPosts, 1);
+    EXPECT_FALSE(presented()) << "the login screen closed";
+    // The observers run inside the post, in the order they registered; mine's appearance
+    // reloads it once more after the login screen has gone.
+    auto pages = takeReceivedPages();
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_EQ(std::vector(pages.begin(), pages.begin() + 3),
+              (std::vector<std::string>{address("/pitches/3"), address("/users/messages?s=parvela"), address("/home")}));
+    EXPECT_EQ(pages[3], address("/home"));
+    EXPECT_EQ(shownAddress(*page), address("/pitches/3"));
+    EXPECT_EQ(stored("refreshMineHTML"), "login");
+    auto requests = apiRequests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "GET /users/info.json "), requests.end());
+
+    for (const auto& line : log.lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
+    auto defaultsFile = platform::files::read(platform::UserDefaults::standard().file());
+    ASSERT_TRUE(std::holds_alternative<platform::Bytes>(defaultsFile));
+    const auto& bytes = std::get<platform::Bytes>(defaultsFile);
+    EXPECT_EQ(std::search(bytes.begin(), bytes.end(), token, token + std::strlen(token)), bytes.end());
+}
+
+// An external login opened from the login screen closes both screens in one step.
+TEST_P(LoginFlow, AnExternalLoginOverTheLoginScreenClosesBoth) {
+    setLoggedIn(false);
+    launch();
+    auto login = presentLoginScreen();
+    tapLink(*login, PVAccountAuthPrefix() + "weibo");
+    auto external = presented<PVThirdPartyLoginWebView>(2);
+    ASSERT_TRUE(external);
+    EXPECT_EQ(external->loadingHTML(), PVAccountAuthPrefix() + "weibo");
+    EXPECT_EQ(external->TPNavigationItem()->title(), "微博登录");
+    EXPECT_EQ(shownAddress(*external), PVAccountAuthPrefix() + "weibo");
+    EXPECT_EQ(shownAddress(*login), address("/login")) << "the login screen did not load it";
+
+    takeReceivedPages();
+    tapLink(*external, loginSuccess(returnToPitch3));
+    EXPECT_FALSE(presented());
+    EXPECT_EQ(loginSuccessPosts, 1);
+    EXPECT_EQ(stored("isLogin"), "true");
+    // The external-login screen lets the address load all the same, as it closes.
+    auto pages = takeReceivedPages();
+    EXPECT_NE(std::find(pages.begin(), pages.end(), loginSuccess(returnToPitch3)), pages.end());
+}
+
+// Opened from a pushed page, the external login closes itself only.
+TEST_P(LoginFlow, AnExternalLoginOverAPushedPageClosesItselfOnly) {
+    launch();
+    auto page = pushedPage();
+    tapLink(*page, PVAccountAuthPrefix() + "qzone");
+    auto external = presented<PVThirdPartyLoginWebView>();
+    ASSERT_TRUE(external);
+    EXPECT_EQ(external->TPNavigationItem()->title(), "QQ登录");
+    tapLink(*external, loginSuccess(returnToPitch3));
+    EXPECT_FALSE(presented());
+    EXPECT_EQ(topScreen(0), page);
+    EXPECT_EQ(shownAddress(*page), address("/pitches/3")) << "reloaded on loginSuccess";
+}
+
+// A login inside a pushed page changes that page only: nothing broadcast, nothing closed.
+TEST_P(LoginFlow, OnAPushedPageOnlyThatPageChanges) {
+    setLoggedIn(false);
+    launch();
+    tapTab(3);
+    // The login gate covers mine; closed, home shows again.
+    ASSERT_TRUE(presented());
+    tabs->dismissViewControllerAnimated(false);
+    tabs->setSelectedIndex(0);
+    settle();
+    auto page = pushedPage();
+    takeReceivedPages();
+    tapLink(*page, loginSuccess("https%3A%2F%2Fwww.parvela.com%2Fpitches%2F4"));
+    EXPECT_EQ(stored("isLogin"), "true");
+    EXPECT_EQ(storedToken(), token);
+    EXPECT_EQ(loginSuccessPosts, 0);
+    EXPECT_EQ(takeReceivedPages(), std::vector<std::string>{address("/pitches/4")});
+    EXPECT_EQ(topScreen(0), page);
+    EXPECT_EQ(shownAddress(*rootScreen(3)), "") << "mine waits for its next appearance";
+    tapTab(3);
+    EXPECT_EQ(shownAddress(*rootScreen(3)), address("/home"));
+}
+
+// A login redirect without "return_to=": nothing stored for after the login, and the
+// pushed pages keep their page on the broadcast.
+TEST_P(LoginFlow, WithoutAnAfterLoginPageThePagesKeepTheirPage) {
+    launch();
+    auto page = pushedPage();
+    auto login = presentLoginScreen();
+    platform::UserDefaults::standard().setObject(platform::Value("stale"), "loadURLAfterLogin");
+    tapLink(*login, "https://login_success/?access_token=x");
+    EXPECT_FALSE(platform::UserDefaults::standard().objectForKey("loadURLAfterLogin"));
+    EXPECT_EQ(loginSuccessPosts, 1);
+    EXPECT_EQ(shownAddress(*page), address("/pitches/1"));
+}
+
+// Back on the login screen closes it at once and goes to the home tab.
+TEST_P(LoginFlow, BackOnTheLoginScreenSelectsTheHomeTab) {
+    setLoggedIn(false);
+    launch();
+    tapTab(3);
+    auto login = presentLoginScreen();
+    ASSERT_TRUE(login->barButtonItem());
+    EXPECT_FALSE(login->navigationBarSetter()->isTranslucent());
+    EXPECT_TRUE(login->barButtonItem()->imageForState(platform::ControlState::Normal));
+    EXPECT_NE(login->barButtonItem()->imageForState(platform::ControlState::Highlighted),
+              login->barButtonItem()->imageForState(platform::ControlState::Normal));
+    platform::tap(*window, login->barButtonItem()->convertPointToView({10, 10}, window.get()));
+    EXPECT_FALSE(presented()) << "closed without animation";
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
+}
+
+// Back on an external-login screen returns to the login screen, which stays.
+TEST_P(LoginFlow, BackOnTheExternalLoginReturnsToTheLoginScreen) {
+    launch();
+    auto login = presentLoginScreen();
+    tapLink(*login, PVAccountAuthPrefix() + "weibo");
+    auto external = presented<PVThirdPartyLoginWebView>(2);
+    ASSERT_TRUE(external && external->barButton());
+    tapView(*external->barButton());
+    EXPECT_FALSE(presented(2));
+    EXPECT_EQ(presented(), login);
+}
+
+// The login screen's title follows the account site's pages; other pages leave it empty.
+TEST_P(LoginFlow, TheLoginScreenTitlesTheAccountSitesPages) {
+    const std::string accountLogin = "https://" + PVAccountSiteHost() + "/login";
+    site->addPage(address("/login"), {.title = "Login", .links = {{accountLogin}}});
+    site->addPage(accountLogin, {.title = "Account"});
+    launch();
+    auto login = presentLoginScreen();
+    EXPECT_EQ(login->navItem()->title(), std::nullopt);
+    tapLink(*login, accountLogin);
+    EXPECT_EQ(login->navItem()->title(), "登录");
+}
+
+// Without the WeChat app the WeChat sign-in link tells the user so and the page stays.
+TEST_P(LoginFlow, WeChatSignInWithoutTheAppShowsTheAlert) {
+    setWeChatInstalled(false);
+    launch();
+    auto login = presentLoginScreen();
+    tapLink(*login, "https://wechat_login/");
+    ASSERT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(platform::AlertView::visibleAlerts().front()->title(), "登录失败");
+    EXPECT_EQ(shownAddress(*login), address("/login"));
+    EXPECT_TRUE(presented<PVLoginViewController>());
+}
+
+// Login redirects come from pages: escapes that are no UTF-8 store nothing half-done, repeated
+// keys count by their last occurrence, a huge address is handled like any other.
+TEST_P(LoginFlow, OddLoginRedirectsOnAPushedPage) {
+    const std::string malformed = "https://login_success/?access_token=%E2%28&token_type=x&return_to=%FF%FE";
+    const std::string repeated = "https://login_success/?access_token=a1&token_type=b&access_token=c2&token_type=d"
+                                 "&return_to=https%3A%2F%2Fwww.parvela.com%2Fpitches%2F2&return_to=" + returnToPitch3;
+    const std::string huge = "https://login_success/?access_token=" + std::string(200000, 'k') +
+                             "&token_type=x&return_to=" + returnToPitch3;
+    site->addPage(address("/pitches/1"), {.title = "Pitch 1", .links = {{malformed}, {repeated}, {huge}}});
+    site->addPage(address("/pitches/2"), {.title = "Pitch 2", .links = {{address("/pitches/1")}}});
+    platform::Keychain::current().setText("earlier", PVKeychainService(), PVLogin::tokenAccount);
+    launch();
+    auto page = pushedPage();
+
+    platform::Log::Capture log;
+    tapLink(*page, malformed);
+    EXPECT_EQ(stored("isLogin"), "true");
+    EXPECT_EQ(storedToken(), "earlier") << "a token that does not decode is not stored";
+    EXPECT_EQ(shownAddress(*page), address("/pitches/1")) << "no after-login page: the page stays";
+
+    tapLink(*page, repeated);
+    EXPECT_EQ(storedToken(), "c2");
+    EXPECT_EQ(shownAddress(*page), address("/pitches/3"));
+
+    page->webView()->loadRequestFromString(address("/pitches/1"));
+    settle();
+    tapLink(*page, huge);
+    EXPECT_EQ(storedToken(), std::string(200000, 'k'));
+    EXPECT_EQ(shownAddress(*page), address("/pitches/3"));
+    for (const auto& line : log.lines()) EXPECT_EQ(line.find("kkkkkkkk"), std::string::npos);
+    EXPECT_EQ(loginSuccessPosts, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, LoginFlow, ::testing::Values(Engine::WK, Engine::UI), engineName);
+
+} // namespace
+} // namespace parvela::test

@@ -1,0 +1,39 @@
+#include "web/routing/PVMineWebViewLoginSuccess.h"
+
+#include "core/PVLogin.h"
+#include "core/PVNetWorkManager.h"
+#include "core/categories/ObjectCommon.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "web/PVWebViewBaseController.h"
+#include "web/routing/PVRouteRequest.h"
+#include "web/routing/PVRouteScreens.h"
+
+bool PVMineWebViewLoginSuccess::matches(const platform::UrlRequest& request) {
+    return PVRouteRequest::hostEquals(request, "login_success");
+}
+
+bool PVMineWebViewLoginSuccess::process(const platform::UrlRequest& request) {
+    const platform::Url& url = *request.url();
+    PVLogin::loginSuccess();
+    PVLogin::getTokenAndSaveToKeychain(url);
+    // Stored before the broadcast: the pushed pages read it in their observers.
+    auto afterLogin = PVLogin::getURLAfterLogin(url);
+    ObjectCommon::saveToUserDefaultsWithValue(afterLogin ? std::optional(platform::Value(*afterLogin)) : std::nullopt,
+                                              loadURLAfterLoginKey);
+    PVNetWorkManager::getUserInfoWithToken(url);
+    // The observers may let go of screens; keep the host until the screens are closed.
+    auto screen = host();
+    platform::NotificationCenter::defaultCenter().post(loginSuccessName);
+    if (screen) {
+        // An external-login screen opened from the login screen closes with it in one step.
+        platform::ViewController* presenting = screen->presentingViewController();
+        if (presenting && dynamic_cast<PVLoginScreen*>(presenting)) {
+            if (platform::ViewController* below = presenting->presentingViewController()) {
+                below->dismissViewControllerAnimated(true);
+            }
+        } else {
+            screen->dismissViewControllerAnimated(true);
+        }
+    }
+    return false;
+}

@@ -1,0 +1,22 @@
+#include "web/routing/PVWebViewLoginSuccessRoute.h"
+
+#include "core/PVLogin.h"
+#include "core/PVNetWorkManager.h"
+#include "platform/foundation/Log.h"
+#include "web/PVWebViewBaseController.h"
+#include "web/routing/PVRouteRequest.h"
+
+bool PVWebViewLoginSuccessRoute::matches(const platform::UrlRequest& request) {
+    return PVRouteRequest::hostEquals(request, "login_success");
+}
+
+bool PVWebViewLoginSuccessRoute::process(const platform::UrlRequest& request) {
+    const platform::Url& url = *request.url();
+    PVLogin::loginSuccess();
+    auto afterLogin = PVLogin::getURLAfterLogin(url);
+    platform::NSLog("%@", afterLogin);
+    if (auto screen = host(); screen && screen->webView()) screen->webView()->loadRequestFromString(afterLogin);
+    PVLogin::getTokenAndSaveToKeychain(url);
+    PVNetWorkManager::getUserInfoWithToken(url);
+    return false;
+}

@@ -1,5 +1,0 @@
-#include "web/routing/PVWebViewRoute.h"
-
-bool PVWebViewRoute::matches(const platform::UrlRequest&) { return false; }
-
-bool PVWebViewRoute::process(const platform::UrlRequest&) { return false; }

@@ -1,0 +1,21 @@
+#include "web/screens/PVCategoryViewController.h"
+
+#include "core/Settings.h"
+#include "core/categories/ObjectCommon.h"
+#include "web/routing/PVWebViewBlankRoute.h"
+#include "web/routing/PVWebViewPushRoute.h"
+#include "web/PVWebViewRouter.h"
+
+void PVCategoryViewController::initWebViewRouter() {
+    PVWebViewBaseController::initWebViewRouter();
+    webViewRouter()
+        ->addRoute(std::make_shared<PVWebViewBlankRoute>())
+        .addRoute(std::make_shared<PVCategoryWebViewPushRoute>(sharedSelf()));
+}
+
+std::optional<std::string> PVCategoryViewController::defaultURL() { return PVSiteRoot() + "/pitches/search"; }
+
+void PVCategoryViewController::viewDidAppear(bool animated) {
+    PVWebViewBaseController::viewDidAppear(animated);
+    ObjectCommon::saveToUserDefaultsWithValue(platform::Value(PVSiteRoot() + "/pitches/search"), refreshHTMLKey);
+}

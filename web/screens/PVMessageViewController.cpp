@@ -1,0 +1,41 @@
+#include "web/screens/PVMessageViewController.h"
+
+#include "core/Settings.h"
+#include "core/categories/ObjectCommon.h"
+#include "web/routing/PVRouteRequest.h"
+#include "web/routing/PVWebViewBlankRoute.h"
+#include "web/routing/PVWebViewPushRoute.h"
+#include "web/PVWebViewRouter.h"
+#include "web/screens/PVLoginObservation.h"
+
+std::string PVMessageViewController::messagesAddress() { return PVSiteRoot() + "/users/messages?s=parvela"; }
+
+void PVMessageViewController::viewDidLoad() {
+    PVWebViewBaseController::viewDidLoad();
+    m_loginObservation = observeLoginSuccess(std::static_pointer_cast<PVMessageViewController>(sharedSelf()),
+                                             &PVMessageViewController::userLoginSuccess);
+}
+
+void PVMessageViewController::initWebViewRouter() {
+    PVWebViewBaseController::initWebViewRouter();
+    webViewRouter()->addRoute(std::make_shared<PVWebViewBlankRoute>()).addRoute(std::make_shared<PVMessagePushRoute>(sharedSelf()));
+}
+
+std::optional<std::string> PVMessageViewController::defaultURL() {
+    if (!PVRouteRequest::isLoggedIn()) return std::nullopt;
+    return messagesAddress();
+}
+
+void PVMessageViewController::viewDidAppear(bool animated) {
+    PVWebViewBaseController::viewDidAppear(animated);
+    ObjectCommon::saveToUserDefaultsWithValue(platform::Value(messagesAddress()), refreshHTMLKey);
+}
+
+void PVMessageViewController::userLoginSuccess() {
+    if (webView()) webView()->loadRequestFromString(messagesAddress());
+}
+
+void PVMessageViewController::deallocHandle() {
+    PVWebViewBaseController::deallocHandle();
+    m_loginObservation.end();
+}

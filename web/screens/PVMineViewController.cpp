@@ -1,0 +1,51 @@
+#include "web/screens/PVMineViewController.h"
+
+#include "core/Settings.h"
+#include "core/categories/ObjectCommon.h"
+#include "platform/foundation/UserDefaults.h"
+#include "web/routing/PVRouteRequest.h"
+#include "web/routing/PVWebViewBlankRoute.h"
+#include "web/routing/PVWebViewLogoutSuccessRoute.h"
+#include "web/routing/PVWebViewPushRoute.h"
+#include "web/PVWebViewRouter.h"
+#include "web/screens/PVLoginObservation.h"
+
+void PVMineViewController::viewDidLoad() {
+    PVWebViewBaseController::viewDidLoad();
+    ObjectCommon::saveToUserDefaultsWithValue(platform::Value("logout"), refreshMineHTMLKey);
+    m_loginObservation = observeLoginSuccess(std::static_pointer_cast<PVMineViewController>(sharedSelf()),
+                                             &PVMineViewController::userLoginSuccess);
+}
+
+void PVMineViewController::initWebViewRouter() {
+    PVWebViewBaseController::initWebViewRouter();
+    auto self = sharedSelf();
+    webViewRouter()
+        ->addRoute(std::make_shared<PVWebViewBlankRoute>())
+        .addRoute(std::make_shared<PVWebViewLogoutSuccessRoute>(self))
+        .addRoute(std::make_shared<PVMineWebViewPushRoute>(self));
+}
+
+std::optional<std::string> PVMineViewController::defaultURL() {
+    if (!PVRouteRequest::isLoggedIn()) return std::nullopt;
+    return PVSiteRoot() + "/home";
+}
+
+void PVMineViewController::viewDidAppear(bool animated) {
+    PVWebViewBaseController::viewDidAppear(animated);
+    ObjectCommon::saveToUserDefaultsWithValue(platform::Value(PVSiteRoot() + "/home"), refreshHTMLKey);
+    if (PVRouteRequest::isLoggedIn() &&
+        platform::UserDefaults::standard().stringForKey(refreshMineHTMLKey) == "logout") {
+        if (webView()) webView()->loadRequestFromString(defaultURL());
+        ObjectCommon::saveToUserDefaultsWithValue(platform::Value("login"), refreshMineHTMLKey);
+    }
+}
+
+void PVMineViewController::userLoginSuccess() {
+    if (webView()) webView()->loadRequestFromString(defaultURL());
+}
+
+void PVMineViewController::deallocHandle() {
+    PVWebViewBaseController::deallocHandle();
+    m_loginObservation.end();
+}

@@ -1,0 +1,19 @@
+#include "web/screens/PVWebViewController.h"
+
+#include "core/PVNetWorkManager.h"
+#include "core/Settings.h"
+#include "core/categories/ObjectCommon.h"
+#include "web/routing/PVWebViewBlankRoute.h"
+#include "web/routing/PVWebViewPushRoute.h"
+#include "web/PVWebViewRouter.h"
+
+void PVWebViewController::initWebViewRouter() {
+    PVWebViewBaseController::initWebViewRouter();
+    webViewRouter()->addRoute(std::make_shared<PVWebViewBlankRoute>()).addRoute(std::make_shared<PVWebViewPushRoute>(sharedSelf()));
+}
+
+void PVWebViewController::viewWillAppear(bool animated) {
+    PVWebViewBaseController::viewWillAppear(animated);
+    ObjectCommon::saveToUserDefaultsWithValue(platform::Value(PVSiteRoot()), refreshHTMLKey);
+    std::make_shared<PVNetWorkManager>()->compareVersionWithSever();
+}
