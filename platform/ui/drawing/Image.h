@@ -31,8 +31,11 @@ public:
     static std::shared_ptr<Image> named(const std::string& name);
     // A PNG or JPEG file (@2x in the name gives scale 2); nullptr when unreadable.
     static std::shared_ptr<Image> fromFile(const std::filesystem::path& path);
-    // PNG or JPEG bytes, recognised by their signature; nullptr for anything else.
+    // PNG or JPEG bytes, recognised by their signature; nullptr for anything else, and for
+    // a picture of more than maximumPixelCount pixels, which would take gigabytes (a small
+    // file can claim that many: bytes from outside are decoded here).
     static std::shared_ptr<Image> fromData(const Bytes& data, double scale = 1);
+    static constexpr long long maximumPixelCount = 64LL * 1024 * 1024;
 
     // In points: pixels / scale.
     Size size() const;

@@ -45,7 +45,19 @@ std::shared_ptr<Image> adopt(cairo_surface_t* surface, double scale) {
     return image;
 }
 
+bool withinPixelLimit(long long width, long long height) { return width * height <= Image::maximumPixelCount; }
+
+// The size a PNG declares in its header (IHDR, always the first chunk).
+bool pngSizeWithinLimit(const Bytes& data) {
+    if (data.size() < 24) return false;
+    const auto field = [&](std::size_t at) {
+        return (static_cast<long long>(data[at]) << 24) | (data[at + 1] << 16) | (data[at + 2] << 8) | data[at + 3];
+    };
+    return withinPixelLimit(field(16), field(20));
+}
+
 std::shared_ptr<Image> decodePng(const Bytes& data, double scale) {
+    if (!pngSizeWithinLimit(data)) return nullptr;
     ReadCursor cursor{&data};
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readBytes, &cursor);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -63,7 +75,7 @@ std::shared_ptr<Image> decodeJpeg(const Bytes& data, double scale) {
     auto length = static_cast<unsigned long>(data.size());
     std::shared_ptr<Image> image;
     if (tjDecompressHeader3(decoder, source, length, &width, &height, &subsampling, &colorspace) == 0 && width > 0 &&
-        height > 0) {
+        height > 0 && withinPixelLimit(width, height)) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         cairo_surface_flush(surface);
         // Opaque pixels are the same premultiplied or not; BGRA is ARGB32's byte order here.

@@ -210,7 +210,7 @@ TEST(ValueDescription, DeepOrLongValuesAreCutWithAnEllipsis) {
     EXPECT_EQ(text.size(), Value::maxDescriptionLength + 3);
     EXPECT_TRUE(text.ends_with("..."));
 
-    Value shallow = Value::Array{Value::Array{"a"}};
+    Value shallow = Value::Array{Value(Value::Array{"a"})};
     EXPECT_EQ(shallow.description(), "(\n        (\n        a\n    )\n)");
     EXPECT_EQ(Value(std::string(100000, 'x')).description().size(), 100000u) << "text alone stands for itself";
 }

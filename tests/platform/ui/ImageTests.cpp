@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/drawing/ImageContext.h"
+#include "tests/support/Python.h"
 #include "tests/support/TemporaryBundle.h"
 
 namespace platform {
@@ -132,3 +133,19 @@ TEST(Image, RenderingModeSharesThePixels) {
 
 } // namespace
 } // namespace platform
+
+// A small file that claims a huge picture: 9000 × 9000 one-bit grey pixels (81 million,
+// 300 MB once decoded) compress to some kilobytes.
+TEST(ImageCoding, APictureOfTooManyPixelsIsRefusedBeforeDecoding) {
+    const std::string png = parvela::test::runPython(R"(
+import struct, sys, zlib
+side = 9000
+row = b"\x00" + bytes(side // 8 + 1)
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+header = struct.pack(">IIBBBBB", side, side, 1, 0, 0, 0, 0)
+sys.stdout.buffer.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(row * side)) + chunk(b"IEND", b""))
+)");
+    EXPECT_LT(png.size(), 200000u);
+    EXPECT_FALSE(platform::Image::fromData(platform::Bytes(png.begin(), png.end())));
+}
