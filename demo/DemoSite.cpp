@@ -45,6 +45,7 @@ constexpr const char* storeAddress = "https://itunes.apple.com/app/parvela/id000
 constexpr const char* style = R"(
   body { margin: 0; font-family: "DejaVu Sans", sans-serif; font-size: 16px; color: #1d2630; background: #ffffff; }
   header { height: 56px; box-sizing: border-box; padding: 18px 16px; line-height: 20px; overflow: hidden;
+           white-space: nowrap; text-overflow: ellipsis;
            background: #2a6fdb; color: #ffffff; font-size: 20px; font-weight: bold; }
   main { padding: 8px 16px 40px; }
   p { margin: 16px 0; line-height: 24px; }

@@ -104,7 +104,8 @@ int DesktopApplication::run(int argc, char** argv, Launch launch) {
     g_current = this;
     auto quit = +[](gpointer application) -> gboolean {
         g_application_quit(G_APPLICATION(application));
-        return G_SOURCE_REMOVE;
+        return G_SOURCE_CONTINUE; // removed after the run
+
     };
     guint interrupt = g_unix_signal_add(SIGINT, quit, m_application);
     guint terminate = g_unix_signal_add(SIGTERM, quit, m_application);
