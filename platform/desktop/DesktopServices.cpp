@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/desktop/AlertViewCards.h"
 #include "platform/desktop/SecretServiceKeychain.h"
 #include "platform/desktop/WebKitEngineContext.h"
 #include "platform/foundation/Bundle.h"
@@ -49,6 +50,7 @@ void install() {
     application.setCanOpenURLPredicate(hasDefaultHandler);
     application.setUserNotificationPresenter(showNotification);
     application.setBadgePresenter(showBadge);
+    AlertViewCards::install();
 }
 
 bool openWithDefaultHandler(const Url& url) {

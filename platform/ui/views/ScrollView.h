@@ -15,7 +15,9 @@ namespace platform {
 // willBeginDecelerating, didScroll at each step, didEndDecelerating.
 class ScrollView : public View {
 public:
-    using View::View;
+    // A scroll view clips its content to its bounds, as the platform's does: what lies
+    // outside the offset's window (a pull-to-refresh header above the top) is not seen.
+    explicit ScrollView(const Rect& frame = {}) : View(frame) { setClipsToBounds(true); }
 
     Point contentOffset() const { return bounds().origin; }
     void setContentOffset(Point offset);
