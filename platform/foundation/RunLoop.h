@@ -85,9 +85,8 @@ public:
     ObserverId addTurnObserver(Task observer);
     void removeTurnObserver(ObserverId id);
 
+    // The thread that counts as main is the one that called reset() last.
     bool isMainThread() const { return std::this_thread::get_id() == m_mainThread.load(); }
-    // The thread that counts as main (the one that called reset() last).
-    void adoptCurrentThread() { m_mainThread.store(std::this_thread::get_id()); }
 
 private:
     RunLoop();

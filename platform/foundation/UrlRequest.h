@@ -12,13 +12,6 @@ namespace platform {
 
 using Bytes = std::vector<std::uint8_t>;
 
-enum class CachePolicy {
-    UseProtocolCachePolicy,
-    ReloadIgnoringLocalCacheData,
-    ReturnCacheDataElseLoad,
-    ReturnCacheDataDontLoad,
-};
-
 // A request for an address: the URL may be absent (a request made from text that did not
 // parse). Header names compare without regard to case, as HTTP has it.
 class UrlRequest {
@@ -45,8 +38,6 @@ public:
     // The fields in the order of their names (lowercase), with the spelling they were set in.
     std::vector<std::pair<std::string, std::string>> allHTTPHeaderFields() const;
 
-    CachePolicy cachePolicy() const { return m_cachePolicy; }
-    void setCachePolicy(CachePolicy policy) { m_cachePolicy = policy; }
 
     double timeoutInterval() const { return m_timeout; }
     void setTimeoutInterval(double seconds) { m_timeout = seconds; }
@@ -60,7 +51,6 @@ private:
     Bytes m_body;
     // lowercase name -> (name as set, value)
     std::map<std::string, std::pair<std::string, std::string>> m_headers;
-    CachePolicy m_cachePolicy = CachePolicy::UseProtocolCachePolicy;
     double m_timeout = defaultTimeoutInterval;
 };
 

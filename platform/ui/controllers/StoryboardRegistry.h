@@ -24,7 +24,6 @@ public:
     }
     // A later registration of the same name replaces the earlier one.
     void registerFactory(const std::string& className, Factory factory);
-    bool isRegistered(const std::string& className) const { return m_factories.contains(className); }
     // A new controller of the class; null for a name nobody registered.
     std::shared_ptr<ViewController> make(const std::string& className) const;
 

@@ -66,21 +66,6 @@ std::shared_ptr<Image> Button::backgroundImageForState(ControlState state) const
     return lookUp(m_backgroundImages, state).value_or(nullptr);
 }
 
-void Button::setContentEdgeInsets(const EdgeInsets& insets) {
-    m_contentInsets = insets;
-    setNeedsLayout();
-}
-
-void Button::setTitleEdgeInsets(const EdgeInsets& insets) {
-    m_titleInsets = insets;
-    setNeedsLayout();
-}
-
-void Button::setImageEdgeInsets(const EdgeInsets& insets) {
-    m_imageInsets = insets;
-    setNeedsLayout();
-}
-
 void Button::stateDidChange() { refresh(); }
 
 void Button::refresh() {
@@ -97,22 +82,20 @@ void Button::refresh() {
 
 void Button::layoutSubviews() {
     m_backgroundImageView->setFrame(bounds());
-    Rect content = bounds().inset(m_contentInsets);
+    Rect content = bounds();
     Size image = m_imageView->isHidden() ? Size{} : m_imageView->image()->size();
     Size title = m_titleLabel->isHidden() ? Size{} : m_titleLabel->sizeThatFits({});
     title.width = std::max(0.0, std::min(title.width, content.width() - image.width));
     // Image and title side by side, centred together.
     double left = content.midX() - (image.width + title.width) / 2;
-    m_imageView->setFrame(Rect{left, content.midY() - image.height / 2, image.width, image.height}.inset(m_imageInsets));
-    m_titleLabel->setFrame(
-        Rect{left + image.width, content.midY() - title.height / 2, title.width, title.height}.inset(m_titleInsets));
+    m_imageView->setFrame(Rect{left, content.midY() - image.height / 2, image.width, image.height});
+    m_titleLabel->setFrame(Rect{left + image.width, content.midY() - title.height / 2, title.width, title.height});
 }
 
 Size Button::sizeThatFits(Size) const {
     Size image = m_imageView->isHidden() ? Size{} : m_imageView->image()->size();
     Size title = m_titleLabel->isHidden() ? Size{} : m_titleLabel->sizeThatFits({});
-    return {image.width + title.width + m_contentInsets.left + m_contentInsets.right,
-            std::max(image.height, title.height) + m_contentInsets.top + m_contentInsets.bottom};
+    return {image.width + title.width, std::max(image.height, title.height)};
 }
 
 } // namespace platform

@@ -40,12 +40,6 @@ public:
     ImageView& imageView() const { return *m_imageView; }
     ImageView& backgroundImageView() const { return *m_backgroundImageView; }
 
-    const EdgeInsets& contentEdgeInsets() const { return m_contentInsets; }
-    void setContentEdgeInsets(const EdgeInsets& insets);
-    const EdgeInsets& titleEdgeInsets() const { return m_titleInsets; }
-    void setTitleEdgeInsets(const EdgeInsets& insets);
-    const EdgeInsets& imageEdgeInsets() const { return m_imageInsets; }
-    void setImageEdgeInsets(const EdgeInsets& insets);
 
     Size sizeThatFits(Size size) const override;
 
@@ -65,9 +59,6 @@ private:
     std::shared_ptr<ImageView> m_backgroundImageView;
     std::shared_ptr<ImageView> m_imageView;
     std::shared_ptr<Label> m_titleLabel;
-    EdgeInsets m_contentInsets;
-    EdgeInsets m_titleInsets;
-    EdgeInsets m_imageInsets;
 };
 
 } // namespace platform

@@ -33,10 +33,6 @@ void Control::addAction(ControlEvent event, Action action) {
     if (action) m_actions.emplace_back(event, std::move(action));
 }
 
-void Control::removeActions(ControlEvent event) {
-    std::erase_if(m_actions, [event](const auto& entry) { return entry.first == event; });
-}
-
 void Control::sendActions(ControlEvent event) {
     auto keepAlive = weak_from_this().lock(); // an action may remove the control from its tree
     auto actions = m_actions; // and may add or remove actions

@@ -33,7 +33,6 @@ public:
 
     // Actions run in the order added.
     void addAction(ControlEvent event, Action action);
-    void removeActions(ControlEvent event);
     void sendActions(ControlEvent event);
 
     void touchesBegan(Point point) override;

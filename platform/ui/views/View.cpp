@@ -160,25 +160,9 @@ void View::insertSubviewBelow(std::shared_ptr<View> view, const View* sibling) {
     insertSubviewAt(std::move(view), index);
 }
 
-void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
-    auto found = std::find_if(m_subviews.begin(), m_subviews.end(), [sibling](const auto& v) { return v.get() == sibling; });
-    if (found == m_subviews.end()) return addSubview(std::move(view));
-    std::size_t index = static_cast<std::size_t>(found - m_subviews.begin()) + 1;
-    if (view && view->m_superview == this) {
-        auto current = std::find(m_subviews.begin(), m_subviews.end(), view);
-        if (current < found) --index;
-    }
-    insertSubviewAt(std::move(view), index);
-}
-
 void View::bringSubviewToFront(const View* view) {
     auto found = std::find_if(m_subviews.begin(), m_subviews.end(), [view](const auto& v) { return v.get() == view; });
     if (found != m_subviews.end()) std::rotate(found, found + 1, m_subviews.end());
-}
-
-void View::sendSubviewToBack(const View* view) {
-    auto found = std::find_if(m_subviews.begin(), m_subviews.end(), [view](const auto& v) { return v.get() == view; });
-    if (found != m_subviews.end()) std::rotate(m_subviews.begin(), found, found + 1);
 }
 
 void View::insertSubviewAt(std::shared_ptr<View> view, std::size_t index) {

@@ -71,9 +71,7 @@ public:
     void addSubview(std::shared_ptr<View> view);
     void insertSubview(std::shared_ptr<View> view, std::size_t index);
     void insertSubviewBelow(std::shared_ptr<View> view, const View* sibling);
-    void insertSubviewAbove(std::shared_ptr<View> view, const View* sibling);
     void bringSubviewToFront(const View* view);
-    void sendSubviewToBack(const View* view);
     void removeFromSuperview();
     bool isDescendantOf(const View* view) const; // true for the view itself
     Window* window() const { return m_window; }
