@@ -74,7 +74,7 @@ ScriptResult scriptResult(JSCValue* value, const GError* error) {
     if (!value || jsc_value_is_undefined(value)) return ScriptResult::nothing();
     char* json = jsc_value_to_json(value, 0);
     if (!json) return ScriptResult::nothing();
-    std::optional<Value> converted = Value::fromJson(json);
+    auto converted = Value::fromJson(json);
     g_free(json);
     return converted ? ScriptResult::withValue(std::move(*converted)) : ScriptResult::nothing();
 }

@@ -24,7 +24,7 @@ public:
     void applicationDidReceiveRemoteNotificationFetchCompletionHandler(platform::Application&,
                                                                        const platform::Value::Dictionary& payload,
                                                                        FetchCompletionHandler completion) override {
-        std::cout << "remote " << platform::Value(payload).toJson().value_or("?") << std::endl;
+        std::cout << "remote " << platform::Value(payload).toJson().valueOr("?") << std::endl;
         completion(platform::BackgroundFetchResult::NewData);
     }
 };

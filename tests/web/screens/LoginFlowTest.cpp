@@ -111,8 +111,8 @@ TEST_P(LoginFlow, FromTheLoginScreenStoresBroadcastsReloadsAndCloses) {
 
     for (const auto& line : log.lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
     auto defaultsFile = platform::files::read(platform::UserDefaults::standard().file());
-    ASSERT_TRUE(std::holds_alternative<platform::Bytes>(defaultsFile));
-    const auto& bytes = std::get<platform::Bytes>(defaultsFile);
+    ASSERT_TRUE(defaultsFile.ok());
+    const auto& bytes = *defaultsFile;
     EXPECT_EQ(std::search(bytes.begin(), bytes.end(), token, token + std::strlen(token)), bytes.end());
 }
 
