@@ -19,7 +19,7 @@ namespace platform {
 //     if (!list) return NSLog("unreadable: %@", list.error().localizedDescription);
 //     use(*list);
 template <typename T>
-class [[nodiscard]] Result {
+class Result {
 public:
     Result(T value) : m_outcome(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : m_outcome(std::in_place_index<1>, std::move(error)) {}
@@ -63,6 +63,7 @@ private:
 };
 
 // The outcome of an operation that gives nothing but may fail: `return {};` is success.
+// Only the outcome is given back, so dropping it unread is a compile error.
 template <>
 class [[nodiscard]] Result<void> {
 public:

@@ -42,8 +42,8 @@ protected:
     void SetUp() override {
         site->addPage("http://site.test/", {.title = "Home",
                                             .links = {{"http://site.test/article"}, {"http://site.test/pop", LinkTarget::NewWindow}},
-                                            .scripts = {{"throws()", ScriptResult::withError(WebErrors::scriptException("ReferenceError: x"))},
-                                                        {"count()", ScriptResult::withValue(42)}}});
+                                            .scripts = {{"throws()", ScriptResult(WebErrors::scriptException("ReferenceError: x"))},
+                                                        {"count()", ScriptResult(Value(42))}}});
         site->addPage("http://site.test/article", {.title = "Article"});
         site->addPage("http://site.test/pop", {.title = "Pop"});
         site->addPage("http://site.test/untitled", {});

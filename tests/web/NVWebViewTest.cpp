@@ -25,11 +25,11 @@ protected:
                       {.title = "Home",
                        .links = {{"http://site.test/article"}},
                        .frames = {"http://video.test/embed"},
-                       .scripts = {{"shareInfo()", ScriptResult::withValue(Value::Dictionary{{"title", "T"}, {"img", "i.png"}})},
-                                   {"list()", ScriptResult::withValue(Value::Array{1, 2})},
-                                   {"text()", ScriptResult::withValue("plain")},
-                                   {"number()", ScriptResult::withValue(7)},
-                                   {"throws()", ScriptResult::withError(WebErrors::scriptException("boom"))}}});
+                       .scripts = {{"shareInfo()", ScriptResult(Value(Value::Dictionary{{"title", "T"}, {"img", "i.png"}}))},
+                                   {"list()", ScriptResult(Value(Value::Array{1, 2}))},
+                                   {"text()", ScriptResult(Value("plain"))},
+                                   {"number()", ScriptResult(Value(7))},
+                                   {"throws()", ScriptResult(WebErrors::scriptException("boom"))}}});
         site->addPage("http://site.test/article", {.title = "Article"});
         webView->setDelegateViews(delegate);
         webView->loadRequestFromString("http://site.test/");

@@ -86,7 +86,7 @@ protected:
         std::optional<ScriptResult> answer;
         engine->evaluateScript(script, [&](ScriptResult result) { answer = std::move(result); });
         EXPECT_TRUE(runUntil([&] { return answer.has_value(); })) << script;
-        return answer.value_or(ScriptResult::nothing());
+        return answer.value_or(ScriptResult(std::nullopt));
     }
     std::vector<std::string> decidedAddresses() const {
         std::vector<std::string> addresses;
@@ -278,33 +278,32 @@ TEST_F(WebKitEngineTest, ScriptResultsComeAsValuesNothingOrErrors) {
                              Case{"undefined", std::nullopt}, Case{"(function () {})", std::nullopt},
                              Case{"document.body", std::nullopt}}) {
         ScriptResult result = evaluate(each.script);
-        EXPECT_FALSE(result.error) << each.script;
-        EXPECT_EQ(result.value, each.value) << each.script;
+        EXPECT_TRUE(result.ok()) << each.script;
+        EXPECT_EQ(result, each.value) << each.script;
     }
     ScriptResult thrown = evaluate("throw new Error('boom')");
-    EXPECT_FALSE(thrown.value);
-    ASSERT_TRUE(thrown.error);
-    EXPECT_EQ(thrown.error->domain, ErrorDomain::javaScript);
-    EXPECT_EQ(thrown.error->code, ScriptErrorCode::exceptionOccurred);
-    EXPECT_NE(thrown.error->localizedDescription.find("boom"), std::string::npos) << thrown.error->localizedDescription;
+    ASSERT_FALSE(thrown.ok());
+    EXPECT_EQ(thrown.error().domain, ErrorDomain::javaScript);
+    EXPECT_EQ(thrown.error().code, ScriptErrorCode::exceptionOccurred);
+    EXPECT_NE(thrown.error().localizedDescription.find("boom"), std::string::npos) << thrown.error().localizedDescription;
 }
 
 TEST_F(WebKitEngineTest, EvaluationRunsInThePageShownAtThatMoment) {
-    EXPECT_EQ(evaluate("location.href").value, Value("about:blank")) << "the empty page before any load";
+    EXPECT_EQ(evaluate("location.href"), Value("about:blank")) << "the empty page before any load";
     loadAndWait(url("/"));
     engine->load(UrlRequest::withString(url("/held")));
-    EXPECT_EQ(evaluate("document.title").value, Value("Home")) << "the page shown until the next one commits";
+    EXPECT_EQ(evaluate("document.title"), Value("Home")) << "the page shown until the next one commits";
 }
 
 TEST_F(WebKitEngineTest, ScriptThatNeverEndsIsAnsweredAsLostAtTheBoundAndThePageCanBeReplaced) {
     loadAndWait(url("/"));
     WebKitEngine::of(*engine)->setScriptAnswerBound(0.2);
     ScriptResult result = evaluate("for (;;) {}");
-    ASSERT_TRUE(result.error);
-    EXPECT_EQ(*result.error, WebErrors::scriptLost());
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), WebErrors::scriptLost());
     loadAndWait(url("/article"));
     EXPECT_EQ(client.count("finish"), 2);
-    EXPECT_EQ(evaluate("document.title").value, Value("Article"));
+    EXPECT_EQ(evaluate("document.title"), Value("Article"));
 }
 
 TEST_F(WebKitEngineTest, EvaluationWaitingWhenTheEngineGoesIsAnsweredAsLost) {
@@ -314,8 +313,8 @@ TEST_F(WebKitEngineTest, EvaluationWaitingWhenTheEngineGoesIsAnsweredAsLost) {
     engine->setClient(nullptr);
     engine.reset();
     ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
-    ASSERT_TRUE(answer->error);
-    EXPECT_EQ(*answer->error, WebErrors::scriptLost());
+    ASSERT_FALSE(answer->ok());
+    EXPECT_EQ(answer->error(), WebErrors::scriptLost());
     engine = WebEngineBackend::sharedContext()->makeEngine();
 }
 
@@ -327,8 +326,8 @@ TEST_F(WebKitEngineTest, EndOfTheWebProcessEndsItsNavigationOnceAndAnswersItsEva
     engine->evaluateScript("for (;;) {}", [&](ScriptResult result) { answer = std::move(result); });
     webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(WebKitEngine::of(*engine)->widget()));
     ASSERT_TRUE(runUntil([&] { return answer.has_value() && client.ends() == 2; }));
-    ASSERT_TRUE(answer->error) << "not a script that gave nothing";
-    EXPECT_EQ(*answer->error, WebErrors::scriptLost());
+    ASSERT_FALSE(answer->ok()) << "not a script that gave nothing";
+    EXPECT_EQ(answer->error(), WebErrors::scriptLost());
     releaseHeldPage();
     // Whatever WebKitGTK reports afterwards, the navigation has had its one end.
     loadAndWait(url("/article"));
@@ -390,7 +389,7 @@ TEST_F(SharedWebProcessTest, PagesOfAnEndedProcessComeBackWhenTheirViewIsVisible
     EXPECT_EQ(client.count("finish"), 1) << "a view not shown waits";
     show(*engine);
     ASSERT_TRUE(runUntil([&] { return client.count("finish") == 2; }));
-    EXPECT_EQ(evaluate("document.title").value, Value("Home"));
+    EXPECT_EQ(evaluate("document.title"), Value("Home"));
 }
 
 TEST_F(SharedWebProcessTest, PageEndedForAScriptThatNeverEndsIsNotLoadedAgainByItself) {
@@ -399,7 +398,7 @@ TEST_F(SharedWebProcessTest, PageEndedForAScriptThatNeverEndsIsNotLoadedAgainByI
     show(*other);
     WebKitEngine::of(*engine)->setScriptAnswerBound(0.2);
     ScriptResult result = evaluate("for (;;) {}");
-    ASSERT_TRUE(result.error);
+    ASSERT_FALSE(result.ok());
     ASSERT_TRUE(runUntil([&] { return otherClient.count("finish") == 2; }));
     EXPECT_EQ(client.count("finish"), 1);
 }
@@ -415,7 +414,7 @@ TEST_F(SharedWebProcessTest, ViewGoingWithAStuckScriptFreesTheSharedProcessForTh
     std::optional<ScriptResult> answer;
     other->evaluateScript("document.title", [&](ScriptResult result) { answer = std::move(result); });
     ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
-    EXPECT_EQ(answer->value, Value("Article"));
+    EXPECT_EQ(*answer, Value("Article"));
     engine = WebEngineBackend::sharedContext()->makeEngine();
 }
 

@@ -226,21 +226,20 @@ TEST_F(SimulatedWebEngineTest, ScriptsAnswerLaterForThePageShownWhenAsked) {
     EXPECT_TRUE(results.empty());
     RunLoop::main().advance(SimulatedSite::defaultScriptDelay);
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].value, Value("Home"));
+    EXPECT_EQ(results[0], Value("Home"));
 }
 
 TEST_F(SimulatedWebEngineTest, ScriptAnswersErrorsAndNothing) {
-    site->addPage("http://site.test/s", {.scripts = {{"ok()", ScriptResult::withValue(Value::Dictionary{{"a", 1}})},
-                                                      {"boom()", ScriptResult::withError(WebErrors::scriptException("boom"))}}});
+    site->addPage("http://site.test/s", {.scripts = {{"ok()", ScriptResult(Value(Value::Dictionary{{"a", 1}}))},
+                                                      {"boom()", ScriptResult(WebErrors::scriptException("boom"))}}});
     load("http://site.test/s");
     settle();
-    EXPECT_EQ(engine->evaluateScriptNow("ok();").value, Value(Value::Dictionary{{"a", 1}}));
-    EXPECT_EQ(engine->evaluateScriptNow("JSON.stringify(ok())").value, Value("{\"a\":1}"));
-    EXPECT_EQ(engine->evaluateScriptNow("boom()").error->localizedDescription, "boom");
-    EXPECT_TRUE(engine->evaluateScriptNow("JSON.stringify(boom())").error);
+    EXPECT_EQ(engine->evaluateScriptNow("ok();"), Value(Value::Dictionary{{"a", 1}}));
+    EXPECT_EQ(engine->evaluateScriptNow("JSON.stringify(ok())"), Value("{\"a\":1}"));
+    EXPECT_EQ(engine->evaluateScriptNow("boom()").error().localizedDescription, "boom");
+    EXPECT_FALSE(engine->evaluateScriptNow("JSON.stringify(boom())").ok());
     ScriptResult unknown = engine->evaluateScriptNow("unknownThing()");
-    EXPECT_FALSE(unknown.value);
-    EXPECT_FALSE(unknown.error);
+    EXPECT_EQ(unknown, std::nullopt);
 }
 
 TEST_F(SimulatedWebEngineTest, LostEvaluationsStillAnswerWithAnError) {
@@ -249,7 +248,7 @@ TEST_F(SimulatedWebEngineTest, LostEvaluationsStillAnswerWithAnError) {
     engine->evaluateScript("document.title", [&](ScriptResult result) { lost = result; });
     turn();
     ASSERT_TRUE(lost);
-    EXPECT_EQ(lost->error, WebErrors::scriptLost());
+    EXPECT_EQ(lost->error(), WebErrors::scriptLost());
 
     site->setLosesScripts(false);
     std::optional<ScriptResult> orphaned;
@@ -258,7 +257,7 @@ TEST_F(SimulatedWebEngineTest, LostEvaluationsStillAnswerWithAnError) {
     engine.reset();
     settle();
     ASSERT_TRUE(orphaned) << "an engine that goes away still answers";
-    EXPECT_EQ(orphaned->error, WebErrors::scriptLost());
+    EXPECT_EQ(orphaned->error(), WebErrors::scriptLost());
 }
 
 TEST_F(SimulatedWebEngineTest, CookiesAreSharedWithinAContextOnly) {
@@ -270,7 +269,7 @@ TEST_F(SimulatedWebEngineTest, CookiesAreSharedWithinAContextOnly) {
     sibling->load(UrlRequest::withString("http://site.test/a"));
     settle();
     EXPECT_EQ(site->receivedRequests().back().request.valueForHTTPHeaderField("Cookie"), "session=42");
-    EXPECT_EQ(sibling->evaluateScriptNow("document.cookie").value, Value("session=42"));
+    EXPECT_EQ(sibling->evaluateScriptNow("document.cookie"), Value("session=42"));
 
     auto stranger = WebEngineBackend::makeContext()->makeEngine();
     stranger->load(UrlRequest::withString("http://site.test/a"));
@@ -283,7 +282,7 @@ TEST_F(SimulatedWebEngineTest, SendsItsUserAgent) {
     load("http://site.test/");
     settle();
     EXPECT_EQ(site->receivedRequests().back().request.valueForHTTPHeaderField("User-Agent"), "Agent/1");
-    EXPECT_EQ(engine->evaluateScriptNow("navigator.userAgent").value, Value("Agent/1"));
+    EXPECT_EQ(engine->evaluateScriptNow("navigator.userAgent"), Value("Agent/1"));
     engine->setCustomUserAgent(std::nullopt);
     EXPECT_EQ(engine->userAgent(), SimulatedWebContext::userAgentText);
 }

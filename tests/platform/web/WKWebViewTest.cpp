@@ -132,8 +132,8 @@ TEST_F(WKWebViewTest, WebViewsOfOneProcessPoolShareCookies) {
     second->loadRequest(UrlRequest::withString("http://site.test/"));
     separate->loadRequest(UrlRequest::withString("http://site.test/"));
     settle();
-    EXPECT_EQ(second->engine().evaluateScriptNow("document.cookie").value, Value("session=7"));
-    EXPECT_EQ(separate->engine().evaluateScriptNow("document.cookie").value, Value(""));
+    EXPECT_EQ(second->engine().evaluateScriptNow("document.cookie"), Value("session=7"));
+    EXPECT_EQ(separate->engine().evaluateScriptNow("document.cookie"), Value(""));
 }
 
 TEST_F(WKWebViewTest, ProcessPoolFollowsANewlyInstalledBackend) {
@@ -145,15 +145,15 @@ TEST_F(WKWebViewTest, ProcessPoolFollowsANewlyInstalledBackend) {
 }
 
 TEST_F(WKWebViewTest, EvaluationAnswersAsynchronouslyWithValueOrError) {
-    site->addPage("http://site.test/s", {.scripts = {{"bad()", ScriptResult::withError(Error("JS", 4, "bad"))}}});
+    site->addPage("http://site.test/s", {.scripts = {{"bad()", ScriptResult(Error("JS", 4, "bad"))}}});
     webView->loadRequest(UrlRequest::withString("http://site.test/s"));
     settle();
     std::vector<std::string> answers;
-    webView->evaluateJavaScript("bad()", [&](std::optional<Value> value, std::optional<Error> error) {
-        answers.push_back(value ? "value" : error ? "error " + error->localizedDescription : "nothing");
+    webView->evaluateJavaScript("bad()", [&](ScriptResult result) {
+        answers.push_back(!result ? "error " + result.error().localizedDescription : *result ? "value" : "nothing");
     });
-    webView->evaluateJavaScript("document.title", [&](std::optional<Value> value, std::optional<Error>) {
-        answers.push_back(value ? "value " + *value->string() : "nothing");
+    webView->evaluateJavaScript("document.title", [&](ScriptResult result) {
+        answers.push_back(result && *result ? "value " + *(*result)->string() : "nothing");
     });
     EXPECT_TRUE(answers.empty());
     settle();
