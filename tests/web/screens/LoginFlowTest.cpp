@@ -251,7 +251,7 @@ TEST_P(LoginFlow, OddLoginRedirectsOnAPushedPage) {
                              "&token_type=x&return_to=" + returnToPitch3;
     site->addPage(address("/pitches/1"), {.title = "Pitch 1", .links = {{malformed}, {repeated}, {huge}}});
     site->addPage(address("/pitches/2"), {.title = "Pitch 2", .links = {{address("/pitches/1")}}});
-    platform::Keychain::current().setText("earlier", PVKeychainService(), PVLogin::tokenAccount);
+    EXPECT_TRUE(platform::Keychain::current().setText("earlier", PVKeychainService(), PVLogin::tokenAccount).ok());
     launch();
     auto page = pushedPage();
 
