@@ -136,7 +136,8 @@ TEST_P(EngineContract, RefusedRedirectFailsItsNavigation) {
     EXPECT_EQ(client.timeline, (std::vector<std::string>{"decide " + url("/moved"), "start", "decide " + url("/article"),
                                                          "fail-provisional"}));
     EXPECT_EQ(client.failures[0], WebErrors::interruptedByPolicyChange());
-    EXPECT_EQ(engine->estimatedProgress(), 1.0) << "a failed navigation has ended";
+    // WebKitGTK may tell the progress after the failure.
+    EXPECT_TRUE(waitUntil([&] { return engine->estimatedProgress() == 1.0; }, 5)) << "a failed navigation has ended";
     EXPECT_FALSE(engine->url());
     EXPECT_TRUE(received("/article").empty());
 }
