@@ -142,14 +142,16 @@ TEST_P(KindsContract, WKWebViewEvaluationAnswersLaterWithValueOrError) {
     loadAndWait(*webView, "/");
     std::vector<std::string> answers;
     webView->evaluateJavaScript("boom()", [&](ScriptResult result) {
-        answers.push_back(!result ? "error " + std::to_string(result.error().code) : *result ? "value" : "nothing");
+        answers.push_back(result ? (*result ? "value" : "nothing")
+                                 : "error " + std::to_string(result.error().code) +
+                                       (result.error().localizedDescription.find("boom") != std::string::npos ? " boom" : ""));
     });
     webView->evaluateJavaScript("count()", [&](ScriptResult result) {
         answers.push_back(result && *result ? "value " + (*result)->toJson().valueOr("?") : "nothing");
     });
     EXPECT_TRUE(answers.empty()) << "answered on a later turn";
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
-    EXPECT_EQ(answers, (std::vector<std::string>{"error " + std::to_string(ScriptErrorCode::exceptionOccurred), "value 42"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{"error " + std::to_string(ScriptErrorCode::exceptionOccurred) + " boom", "value 42"}));
 }
 
 TEST_P(KindsContract, BothKindsSendTheRegisteredUserAgent) {
