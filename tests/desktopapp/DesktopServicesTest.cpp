@@ -10,23 +10,19 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/controllers/Application.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 extern char** environ;
 
 namespace {
 
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using parvela::test::fileText;
 
 class DesktopServicesTest : public ::testing::Test {
 protected:
