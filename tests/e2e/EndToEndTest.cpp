@@ -49,6 +49,7 @@ constexpr std::uint32_t signInGreen = 0x15cf64;
 constexpr std::uint32_t signOutRed = 0xd9453b;
 constexpr std::uint32_t confirmGreen = 0x21cf87; // the sign-out confirmation's "确定"
 constexpr std::uint32_t white = 0xffffff;
+constexpr std::uint32_t introGreen = 0x3bbd79;
 
 bool near(std::uint32_t pixel, std::uint32_t colour, int tolerance = 16) {
     for (int shift : {0, 8, 16}) {
@@ -117,6 +118,12 @@ bool minePageSignedIn(const Picture& picture) {
 }
 
 bool homeTabShown(const Picture& picture) { return pageShown(picture) && tabBarShows(picture, 0); }
+
+// The intro's pages, over the whole window in their green.
+bool introShown(const Picture& picture) {
+    return sized(picture) && near(picture.at(4, 100), introGreen) &&
+           near(picture.at(step::windowWidth - 4, step::windowHeight - 60), introGreen);
+}
 
 // The sign-out confirmation over the page: the page dimmed around a white card whose left
 // button is the green "确定", standing in the lower half of the window.
@@ -219,17 +226,19 @@ protected:
         EXPECT_TRUE(logged) << "the application did not log \"" << line << "\"";
     }
 
-    // Until the window's picture has changed from `before` and then holds still.
+    // Until the window's picture has changed from `before` and then holds still for a while
+    // (an animation under load may skip a frame or two, never a few).
     void waitForChangeAndRest(const Picture& before) {
         EXPECT_TRUE(waitUntil([&] { return m_driver.picture().pixels != before.pixels; }, stepSeconds))
             << "the window did not change";
         Picture last = m_driver.picture();
+        int stillSamples = 0;
         EXPECT_TRUE(waitUntil(
             [&] {
                 Picture now = m_driver.picture();
-                bool still = now.pixels == last.pixels;
+                stillSamples = now.pixels == last.pixels ? stillSamples + 1 : 0;
                 last = std::move(now);
-                return still;
+                return stillSamples >= 6;
             },
             stepSeconds))
             << "the window did not come to rest";
@@ -254,9 +263,12 @@ TEST_F(EndToEndTest, AUserWalksThroughTheApplicationOnTheDemoSite) {
     // A first start: the intro over the home tab, which loads the site's home page.
     expectServed("GET /", 1);
     expectStored("isLogin", "false");
+    expectPicture("the intro", introShown);
     {
         SCOPED_TRACE("leaving the intro");
-        for (int page = 0; page < step::introPages; ++page) {
+        // A swipe a page; one made while the last still moves may be taken for the same
+        // page, so the swipes go on (a few more at most) until the intro has gone.
+        for (int swipes = 0; swipes < step::introPages + 2 && !homeTabShown(m_driver.picture()); ++swipes) {
             Picture before = m_driver.picture();
             step::swipeIntroPage(m_driver);
             waitForChangeAndRest(before);
