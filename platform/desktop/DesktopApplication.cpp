@@ -112,6 +112,8 @@ int DesktopApplication::run(int argc, char** argv, Launch launch) {
     int status = g_application_run(G_APPLICATION(m_application), static_cast<int>(forwarded.size()), forwardedArgv.data());
     g_source_remove(interrupt);
     g_source_remove(terminate);
+    // The window's last changes (hidden as it goes) come after the application ended.
+    if (m_window) g_signal_handlers_disconnect_by_data(m_window->gtkWindow(), this);
     if (m_launched) Application::shared().terminate();
     if (m_holding) g_application_release(G_APPLICATION(m_application));
     m_holding = false;
@@ -136,10 +138,11 @@ int DesktopApplication::onCommandLine(DesktopApplication* application, void* com
 
     bool firstStart = !application->m_launched;
     application->launchOnce();
+    // Taken before the window is raised: a payload meets the state the user left.
+    application->handOver(arguments);
     if (!firstStart) {
         if (GtkWindow* window = gtk_application_get_active_window(application->m_application)) gtk_window_present(window);
     }
-    application->handOver(arguments);
     return 0;
 }
 
@@ -157,6 +160,25 @@ void DesktopApplication::launchOnce() {
     gtk_window_set_title(m_window->gtkWindow(), name && name->string() ? name->string()->c_str() : "Parvela");
     gtk_application_add_window(m_application, m_window->gtkWindow());
     m_window->setCloseHandler([this] { g_application_quit(G_APPLICATION(m_application)); });
+    GtkWindow* window = m_window->gtkWindow();
+    g_signal_connect_swapped(window, "notify::is-active", G_CALLBACK(onWindowChanged), this);
+    g_signal_connect_swapped(window, "window-state-event", G_CALLBACK(onWindowChanged), this);
+    g_signal_connect_swapped(window, "hide", G_CALLBACK(onWindowChanged), this);
+    onWindowChanged(this);
+}
+
+ApplicationState DesktopApplication::stateShownBy(GtkWindow* window) {
+    GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window));
+    if (!gtk_widget_get_visible(GTK_WIDGET(window)) || !shown) return ApplicationState::Background;
+    if (gdk_window_get_state(shown) & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_WITHDRAWN)) {
+        return ApplicationState::Background;
+    }
+    return gtk_window_is_active(window) ? ApplicationState::Active : ApplicationState::Inactive;
+}
+
+int DesktopApplication::onWindowChanged(DesktopApplication* self) {
+    Application::shared().setApplicationState(stateShownBy(self->m_window->gtkWindow()));
+    return FALSE; // the window-state event goes on to the window's other handlers
 }
 
 void DesktopApplication::handOver(const std::vector<std::string>& forwardedArguments) {

@@ -8,9 +8,11 @@
 #include <vector>
 
 typedef struct _GtkApplication GtkApplication;
+typedef struct _GtkWindow GtkWindow;
 
 namespace platform {
 
+enum class ApplicationState;
 class DesktopWindow;
 class GLibRunLoopDriver;
 
@@ -24,7 +26,13 @@ class GLibRunLoopDriver;
 //                           Application::receiveRemoteNotification
 // The starting process reads and checks the payload files itself, so the running instance
 // never reads a file named by someone else, and refuses what it cannot use with a message
-// and exit status 2, leaving the running instance alone.
+// and exit status 2, leaving the running instance alone. The running instance is raised
+// after it took the request, so the request meets the state the user left it in.
+//
+// While its window is open, the application's state follows the window (stateShownBy),
+// step by step with the delegate's hooks: focusing it makes the application active,
+// focusing another window makes it inactive, minimising or hiding it sends it to the
+// background.
 class DesktopApplication {
 public:
     using Launch = std::function<void()>;
@@ -48,6 +56,10 @@ public:
     // and closing it ends the application. Returns the exit status.
     int run(int argc, char** argv, Launch launch);
 
+    // The state a desktop user reads from the window: hidden or minimised, background;
+    // shown and focused, active; shown behind the focused window, inactive.
+    static ApplicationState stateShownBy(GtkWindow* window);
+
     // Makes applicationMain run the application in a DesktopApplication.
     static void installAsHost();
 
@@ -59,6 +71,7 @@ public:
 private:
     static int onCommandLine(DesktopApplication* self, void* commandLine, void* application);
     static void onWindowAdded(DesktopApplication* self, void* window, void* application);
+    static int onWindowChanged(DesktopApplication* self);
     void launchOnce();
     void handOver(const std::vector<std::string>& forwardedArguments);
 

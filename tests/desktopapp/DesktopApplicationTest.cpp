@@ -4,18 +4,29 @@
 // session bus (scripts/with-keyring.sh) and a display (scripts/with-display.sh).
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Settings.h"
 #include "platform/components/PushDelivery.h"
+#include "tests/desktopapp/NotificationServicePeer.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
+
+// Last: Xlib's macros (None, Status) would break the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -163,3 +174,213 @@ TEST_F(DesktopApplicationTest, AHugePayloadFileIsRefused) {
 }
 
 } // namespace
+
+// The application's state against the window. Xvfb runs no window manager, so the test's
+// own connection to the display does what one would: it moves the focus (to the probe's
+// window or to a window of the test's own), minimises the window the way managers do
+// (unmapping it) and restores it, and asks the window to close.
+class WindowManagerStandIn {
+public:
+    WindowManagerStandIn() : m_display(XOpenDisplay(nullptr)) {
+        if (!m_display) return;
+        // A request on a window that is not (or no longer) viewable fails; the test sees
+        // that as a state that does not come, not as the end of the process.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        m_other = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 600, 0, 100, 100, 0, 0, 0);
+        XMapWindow(m_display, m_other);
+        XSync(m_display, False);
+    }
+    ~WindowManagerStandIn() {
+        if (!m_display) return;
+        XDestroyWindow(m_display, m_other);
+        XCloseDisplay(m_display);
+    }
+    WindowManagerStandIn(const WindowManagerStandIn&) = delete;
+    WindowManagerStandIn& operator=(const WindowManagerStandIn&) = delete;
+
+    bool ready() const { return m_display && waitUntilViewable(m_other); }
+    void focus(::Window window) {
+        waitUntilViewable(window);
+        XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+    }
+    void focusAnotherWindow() { focus(m_other); }
+    void minimise(::Window window) {
+        XUnmapWindow(m_display, window);
+        XSync(m_display, False);
+    }
+    void restore(::Window window) {
+        XMapWindow(m_display, window);
+        XSync(m_display, False);
+    }
+    // The close button: the manager asks the window to delete itself.
+    void close(::Window window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XSync(m_display, False);
+    }
+
+private:
+    bool waitUntilViewable(::Window window) const {
+        for (int i = 0; i < 200; ++i) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    Display* m_display;
+    ::Window m_other = 0;
+};
+
+class DesktopApplicationStateTest : public DesktopApplicationTest {
+protected:
+    // The number on the first instance's line "<label> <number>", once it is written.
+    unsigned long probeNumber(const std::string& label) {
+        if (!firstPrinted("\n" + label + " ")) return 0;
+        std::string out = firstOutput();
+        return std::stoul(out.substr(out.find("\n" + label + " ") + label.size() + 2));
+    }
+    // The first instance's lines that `keep` takes, in order.
+    std::vector<std::string> firstLines(const std::function<bool(const std::string&)>& keep) const {
+        std::vector<std::string> lines;
+        std::istringstream out(firstOutput());
+        for (std::string line; std::getline(out, line);) {
+            if (keep(line)) lines.push_back(line);
+        }
+        return lines;
+    }
+    // The delegate's changes of state (and its end), in order.
+    std::vector<std::string> hooks() const {
+        static const std::set<std::string> names = {"will resign active", "did enter background",
+                                                    "will enter foreground", "did become active", "terminate"};
+        return firstLines([](const std::string& line) { return names.contains(line); });
+    }
+    std::vector<std::string> payloadStates() const {
+        return firstLines([](const std::string& line) { return line.starts_with("payload while "); });
+    }
+    // Asks every 50 ms, for at most 10 s, until the condition holds; whether it did.
+    static bool eventually(const std::function<bool()>& condition) {
+        return waitUntil(condition, 10);
+    }
+    bool lastHookIs(const std::string& hook) {
+        return eventually([&] {
+            auto heard = hooks();
+            return !heard.empty() && heard.back() == hook;
+        });
+    }
+};
+
+TEST_F(DesktopApplicationStateTest, FollowsTheWindowStepByStep) {
+    WindowManagerStandIn manager;
+    ASSERT_TRUE(manager.ready());
+    ::Window window = probeNumber("window");
+    ASSERT_NE(window, 0u) << firstOutput();
+    manager.focus(window);
+    ASSERT_TRUE(lastHookIs("did become active")) << firstOutput();
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> heard;
+    };
+    const std::vector<Step> steps = {
+        {"another window focused", [&] { manager.focusAnotherWindow(); }, {"will resign active"}},
+        {"minimised", [&] { manager.minimise(window); }, {"did enter background"}},
+        {"restored behind the focused window", [&] { manager.restore(window); }, {"will enter foreground"}},
+        {"focused", [&] { manager.focus(window); }, {"did become active"}},
+        {"minimised while focused", [&] { manager.minimise(window); }, {"will resign active", "did enter background"}},
+        {"the focus elsewhere while minimised", [&] { manager.focusAnotherWindow(); }, {}},
+        {"restored and focused", [&] { manager.restore(window), manager.focus(window); },
+         {"will enter foreground", "did become active"}},
+        {"closed", [&] { manager.close(window); }, {"will resign active", "did enter background", "terminate"}},
+    };
+    std::vector<std::string> expected;
+    std::size_t from = hooks().size();
+    for (const auto& step : steps) {
+        step.act();
+        expected.insert(expected.end(), step.heard.begin(), step.heard.end());
+        ASSERT_TRUE(eventually([&] {
+            auto heard = hooks();
+            return std::vector<std::string>(heard.begin() + std::min(from, heard.size()), heard.end()) == expected;
+        })) << step.what << "\n" << firstOutput();
+    }
+}
+
+TEST_F(DesktopApplicationStateTest, APushPayloadMeetsTheStateTheWindowIsIn) {
+    WindowManagerStandIn manager;
+    ASSERT_TRUE(manager.ready());
+    ::Window window = probeNumber("window");
+    ASSERT_NE(window, 0u) << firstOutput();
+    auto payload = writeFile("payload.json", R"({"aps": {"alert": "新消息"}, "tab": 1})");
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* lastHook;
+        const char* state;
+    };
+    // A start raises the window after handing over, so each case puts the window in place.
+    const std::vector<Case> cases = {
+        {"focused", [&] { manager.focus(window); }, "did become active", "active"},
+        {"another window focused", [&] { manager.focusAnotherWindow(); }, "will resign active", "inactive"},
+        {"minimised", [&] { manager.minimise(window); }, "did enter background", "background"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& state = cases[i];
+        state.act();
+        ASSERT_TRUE(lastHookIs(state.lastHook)) << state.what << "\n" << firstOutput();
+        auto second = secondStart({"--push", payload.string()});
+        EXPECT_EQ(second.status, 0) << second.output;
+        ASSERT_TRUE(eventually([&] { return payloadStates().size() == i + 1; })) << state.what << "\n" << firstOutput();
+        EXPECT_EQ(payloadStates().back(), std::string("payload while ") + state.state) << state.what;
+    }
+}
+
+TEST_F(DesktopApplicationStateTest, LocalNotificationsOutsideTheActiveStateGoToTheDesktopsNotificationService) {
+    WindowManagerStandIn manager;
+    ASSERT_TRUE(manager.ready());
+    ::Window window = probeNumber("window");
+    pid_t probe = static_cast<pid_t>(probeNumber("process"));
+    ASSERT_TRUE(window != 0 && probe > 0) << firstOutput();
+    auto notified = [](int n) {
+        return R"({"notify": {"app": "Parvela", "summary": "Parvela", "body": "probe notification )" + std::to_string(n) +
+               R"(", "desktop-entry": "com.parvela.Parvela"}})";
+    };
+    {
+        parvela::test::NotificationServicePeer service(parvela::test::testFolder() / "heard.jsonl");
+        ASSERT_TRUE(service.started());
+        // Presented (SIGUSR1) while another window has the focus: the service shows it.
+        manager.focusAnotherWindow();
+        ASSERT_TRUE(lastHookIs("will resign active")) << firstOutput();
+        ::kill(probe, SIGUSR1);
+        EXPECT_TRUE(service.heard(notified(1))) << service.record();
+        // While focused, the delegate takes it and the desktop shows nothing.
+        manager.focus(window);
+        ASSERT_TRUE(lastHookIs("did become active")) << firstOutput();
+        ::kill(probe, SIGUSR1);
+        EXPECT_TRUE(firstPrinted("\nlocal probe notification 2\n")) << firstOutput();
+        // Minimised: the service again. What it heard comes in order, so the second was never sent.
+        manager.minimise(window);
+        ASSERT_TRUE(lastHookIs("did enter background")) << firstOutput();
+        ::kill(probe, SIGUSR1);
+        EXPECT_TRUE(service.heard(notified(3))) << service.record();
+        EXPECT_EQ(service.record().find("probe notification 2"), std::string::npos) << service.record();
+    }
+    // With no service on the bus, nothing shows and nothing breaks: the instance still takes
+    // what a later start hands it, and has said nothing about the missing service.
+    ::kill(probe, SIGUSR1);
+    auto second = secondStart({"wx0000000000000000://after"});
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_TRUE(firstPrinted("openURL wx0000000000000000://after\n")) << firstOutput();
+    std::string out = firstOutput();
+    EXPECT_EQ(out.find("probe notification 4"), std::string::npos) << out;
+    EXPECT_EQ(out.find("CRITICAL"), std::string::npos) << out;
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+}

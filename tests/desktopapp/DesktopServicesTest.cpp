@@ -5,53 +5,27 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <chrono>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/controllers/Application.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/desktopapp/NotificationServicePeer.h"
 #include "tests/support/TestEnvironment.h"
-
-extern char** environ;
 
 namespace {
 
-using parvela::test::fileText;
-
 class DesktopServicesTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        if (m_daemon > 0) {
-            ::kill(m_daemon, SIGTERM);
-            ::waitpid(m_daemon, nullptr, 0);
-        }
-    }
     void startDaemon() {
-        m_record = parvela::test::testFolder() / "heard.jsonl";
-        std::string script = PARVELA_SOURCE_DIR "/tests/desktopapp/peers/notification_daemon.py";
-        char* argv[] = {const_cast<char*>("/usr/bin/python3"), script.data(), const_cast<char*>(m_record.c_str()), nullptr};
-        ASSERT_EQ(posix_spawn(&m_daemon, "/usr/bin/python3", nullptr, nullptr, argv, environ), 0);
-        ASSERT_TRUE(heard(R"({"ready": true})"));
+        m_service = std::make_unique<parvela::test::NotificationServicePeer>(parvela::test::testFolder() / "heard.jsonl");
+        ASSERT_TRUE(m_service->started());
     }
-    // Waits (bounded) until the service has written the line.
-    bool heard(const std::string& line) {
-        for (int i = 0; i < 200; ++i) {
-            if (fileText(m_record).find(line + "\n") != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    std::string record() const { return fileText(m_record); }
+    bool heard(const std::string& line) { return m_service->heard(line); }
+    std::string record() const { return m_service->record(); }
 
 private:
-    pid_t m_daemon = -1;
-    std::filesystem::path m_record;
+    std::unique_ptr<parvela::test::NotificationServicePeer> m_service;
 };
 
 TEST_F(DesktopServicesTest, ALocalNotificationReachesTheNotificationService) {

@@ -19,7 +19,7 @@ bool startToolkit() {
 
 } // namespace
 
-void DesktopTest::SetUp() {
+void DesktopSession::start() {
     static const bool started = startToolkit();
     ASSERT_TRUE(started) << "GTK found no display: run the desktop tests through scripts/with-display.sh "
                             "(make test does), for example: scripts/with-display.sh ctest -L desktop";
@@ -27,7 +27,7 @@ void DesktopTest::SetUp() {
     m_driver = std::make_unique<platform::GLibRunLoopDriver>();
 }
 
-void DesktopTest::TearDown() { m_driver.reset(); }
+void DesktopSession::stop() { m_driver.reset(); }
 
 bool DesktopTest::runUntil(const std::function<bool()>& done, double seconds) {
     return platform::RunLoop::main().runUntil(done, seconds);

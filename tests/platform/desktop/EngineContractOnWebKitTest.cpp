@@ -1,0 +1,8 @@
+#include "tests/platform/desktop/WebKitContractBackend.h"
+#include "tests/platform/webcontract/EngineContract.h"
+
+namespace parvela::test {
+
+INSTANTIATE_TEST_SUITE_P(WebKit, EngineContract, ::testing::Values(WebKitContractBackend::kind()), backendName);
+
+} // namespace parvela::test
