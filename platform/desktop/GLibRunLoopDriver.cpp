@@ -4,11 +4,20 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 
 namespace platform {
 namespace {
+
+// The source, with the GLib tags of the loop's watched descriptors.
+struct RunLoopSource {
+    GSource source;
+    std::map<RunLoop::WatchId, gpointer>* tags;
+    std::uint64_t generation;
+};
 
 // Milliseconds until the loop's earliest work is due: 0 when due now, -1 when nothing is
 // scheduled (GLib then waits for a wake-up or another source).
@@ -24,25 +33,86 @@ int millisecondsUntilDue() {
                                                            : static_cast<int>(milliseconds);
 }
 
-gboolean prepareSource(GSource*, gint* timeout) {
+GIOCondition conditionFor(RunLoop::IoEvents interest) {
+    int condition = G_IO_ERR | G_IO_HUP | G_IO_NVAL;
+    if (interest & RunLoop::ioReadable) condition |= G_IO_IN;
+    if (interest & RunLoop::ioWritable) condition |= G_IO_OUT;
+    return static_cast<GIOCondition>(condition);
+}
+
+RunLoop::IoEvents eventsOf(GIOCondition condition) {
+    RunLoop::IoEvents events = 0;
+    if (condition & G_IO_IN) events |= RunLoop::ioReadable;
+    if (condition & G_IO_OUT) events |= RunLoop::ioWritable;
+    if (condition & (G_IO_ERR | G_IO_HUP | G_IO_NVAL)) events |= RunLoop::ioFailed;
+    return events;
+}
+
+// Brings the source's descriptors in line with the loop's watches. A watch never changes
+// its descriptor or interest (a change is a new watch), so ids tell them apart.
+void syncWatches(RunLoopSource& self) {
+    RunLoop& loop = RunLoop::main();
+    if (loop.ioWatchGeneration() == self.generation) return;
+    self.generation = loop.ioWatchGeneration();
+    std::map<RunLoop::WatchId, gpointer> kept;
+    for (const RunLoop::IoWatch& watch : loop.ioWatches()) {
+        auto found = self.tags->find(watch.id);
+        if (found != self.tags->end()) {
+            kept.emplace(watch.id, found->second);
+            self.tags->erase(found);
+        } else {
+            kept.emplace(watch.id, g_source_add_unix_fd(&self.source, watch.fd, conditionFor(watch.interest)));
+        }
+    }
+    for (const auto& [id, tag] : *self.tags) g_source_remove_unix_fd(&self.source, tag);
+    self.tags->swap(kept);
+}
+
+bool anyReady(RunLoopSource& self) {
+    for (const auto& [id, tag] : *self.tags) {
+        if (g_source_query_unix_fd(&self.source, tag)) return true;
+    }
+    return false;
+}
+
+gboolean prepareSource(GSource* source, gint* timeout) {
+    syncWatches(*reinterpret_cast<RunLoopSource*>(source));
     *timeout = millisecondsUntilDue();
     return *timeout == 0;
 }
 
-gboolean checkSource(GSource*) { return millisecondsUntilDue() == 0; }
+gboolean checkSource(GSource* source) {
+    return anyReady(*reinterpret_cast<RunLoopSource*>(source)) || millisecondsUntilDue() == 0;
+}
 
-gboolean dispatchSource(GSource*, GSourceFunc, gpointer) {
-    RunLoop::main().runDue();
+gboolean dispatchSource(GSource* source, GSourceFunc, gpointer) {
+    auto& self = *reinterpret_cast<RunLoopSource*>(source);
+    std::vector<RunLoop::IoReady> ready;
+    for (const auto& [id, tag] : *self.tags) {
+        if (GIOCondition condition = g_source_query_unix_fd(source, tag)) ready.push_back({id, eventsOf(condition)});
+    }
+    RunLoop::main().runReady(ready);
     return G_SOURCE_CONTINUE;
 }
 
-GSourceFuncs runLoopSourceFuncs = {prepareSource, checkSource, dispatchSource, nullptr, nullptr, nullptr};
+void finalizeSource(GSource* source) {
+    auto& self = *reinterpret_cast<RunLoopSource*>(source);
+    delete self.tags;
+    self.tags = nullptr;
+}
+
+GSourceFuncs runLoopSourceFuncs = {prepareSource, checkSource, dispatchSource, finalizeSource, nullptr, nullptr};
 
 } // namespace
 
 GLibRunLoopDriver::GLibRunLoopDriver()
     : m_context(g_main_context_ref(g_main_context_default())),
-      m_source(g_source_new(&runLoopSourceFuncs, sizeof(GSource))) {
+      m_source(g_source_new(&runLoopSourceFuncs, sizeof(RunLoopSource))) {
+    auto& self = *reinterpret_cast<RunLoopSource*>(m_source);
+    self.tags = new std::map<RunLoop::WatchId, gpointer>;
+    // Differs from any the loop reports, so that the first prepare takes the watches.
+    self.generation = std::numeric_limits<std::uint64_t>::max();
+
     RunLoop& loop = RunLoop::main();
     loop.reset(RunLoop::ClockKind::Real);
 

@@ -7,7 +7,9 @@ namespace platform {
 
 // Runs the main RunLoop from GLib's default main context, on the real clock, so that the
 // system's work and GTK's and WebKit's callbacks share one thread:
-// - a source runs the loop's due work when its earliest entry falls due;
+// - a source runs the loop's due work (its timers and real-time deadlines) when the
+//   earliest falls due, and waits on the loop's file-descriptor watches (curl's sockets),
+//   handing those found ready back to the loop;
 // - a post from another thread wakes the context up;
 // - a nested wait of the loop (the blocking script evaluation) runs one bounded iteration
 //   of the context, so that WebKit's replies keep arriving while it waits.

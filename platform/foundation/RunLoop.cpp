@@ -1,6 +1,11 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cmath>
 
 namespace platform {
 
@@ -9,7 +14,9 @@ RunLoop& RunLoop::main() {
     return loop;
 }
 
-RunLoop::RunLoop() : m_realStart(realNow()), m_mainThread(std::this_thread::get_id()) {}
+RunLoop::RunLoop()
+    : m_realStart(realNow()), m_mainThread(std::this_thread::get_id()),
+      m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 double RunLoop::realNow() const {
     using namespace std::chrono;
@@ -44,8 +51,8 @@ void RunLoop::post(Task task) {
         std::lock_guard lock(m_inboxMutex);
         m_inbox.push_back(std::move(task));
         wakeUp = m_wakeUp;
+        wakePoll();
     }
-    m_inboxChanged.notify_all();
     if (wakeUp) wakeUp();
 }
 
@@ -131,10 +138,136 @@ void RunLoop::sleepFor(double seconds) {
 }
 
 bool RunLoop::runDue() {
-    bool ran = false;
-    while (runNextDue(now(), false)) ran = true;
+    bool ran = runDueWork();
     if (ran) turnEnded();
     return ran;
+}
+
+bool RunLoop::runDueWork() {
+    bool ran = runDueDeadlines();
+    while (runNextDue(now(), false)) ran = true;
+    return ran;
+}
+
+Observation RunLoop::watchFileDescriptor(int fd, IoEvents interest, IoHandler handler) {
+    WatchId id = m_watches->nextId++;
+    m_watches->descriptors[id] = {fd, interest, std::make_shared<IoHandler>(std::move(handler))};
+    ++m_watches->generation;
+    return Observation([watches = std::weak_ptr<Watches>(m_watches), id] {
+        auto alive = watches.lock();
+        if (alive && alive->descriptors.erase(id)) ++alive->generation;
+    });
+}
+
+Observation RunLoop::watchRealTimeDeadline(double seconds, Task task) {
+    WatchId id = m_watches->nextId++;
+    double due = realNow() + (std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0);
+    m_watches->deadlines[{due, id}] = std::make_shared<Task>(std::move(task));
+    m_watches->deadlineOf[id] = due;
+    if (m_wakeUp) m_wakeUp();
+    return Observation([watches = std::weak_ptr<Watches>(m_watches), id] {
+        auto alive = watches.lock();
+        if (!alive) return;
+        auto found = alive->deadlineOf.find(id);
+        if (found == alive->deadlineOf.end()) return;
+        alive->deadlines.erase({found->second, id});
+        alive->deadlineOf.erase(found);
+    });
+}
+
+std::optional<double> RunLoop::nextDeadline() const {
+    if (m_watches->deadlines.empty()) return std::nullopt;
+    return m_watches->deadlines.begin()->first.first;
+}
+
+bool RunLoop::runDueDeadlines() {
+    if (m_watches->deadlines.empty()) return false;
+    bool ran = false;
+    const double current = realNow();
+    // Only those due when this began: a task that sets a new deadline of 0 waits a turn.
+    std::vector<std::shared_ptr<Task>> due;
+    auto& deadlines = m_watches->deadlines;
+    while (!deadlines.empty() && deadlines.begin()->first.first <= current) {
+        m_watches->deadlineOf.erase(deadlines.begin()->first.second);
+        due.push_back(std::move(deadlines.begin()->second));
+        deadlines.erase(deadlines.begin());
+    }
+    for (auto& task : due) {
+        (*task)();
+        ran = true;
+    }
+    return ran;
+}
+
+std::vector<RunLoop::IoWatch> RunLoop::ioWatches() const {
+    std::vector<IoWatch> watches;
+    watches.reserve(m_watches->descriptors.size());
+    for (const auto& [id, descriptor] : m_watches->descriptors) watches.push_back({id, descriptor.fd, descriptor.interest});
+    return watches;
+}
+
+std::uint64_t RunLoop::ioWatchGeneration() const { return m_watches->generation; }
+
+bool RunLoop::runReady(std::span<const IoReady> ready) {
+    bool ran = false;
+    for (const IoReady& entry : ready) {
+        auto found = m_watches->descriptors.find(entry.id);
+        if (found == m_watches->descriptors.end()) continue;
+        IoEvents events = entry.events & (found->second.interest | ioFailed);
+        if (!events) continue;
+        auto handler = found->second.handler; // the handler may end its own watch
+        (*handler)(events);
+        ran = true;
+    }
+    if (runDueWork()) ran = true;
+    if (ran) turnEnded();
+    return ran;
+}
+
+void RunLoop::wakePoll() {
+    if (!m_polling || m_wakeFd < 0) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(m_wakeFd, &one, sizeof one);
+}
+
+bool RunLoop::pollWatches(double seconds) {
+    std::vector<pollfd> polled;
+    std::vector<WatchId> ids;
+    polled.reserve(m_watches->descriptors.size() + 1);
+    ids.reserve(m_watches->descriptors.size());
+    polled.push_back({m_wakeFd, POLLIN, 0});
+    for (const auto& [id, descriptor] : m_watches->descriptors) {
+        short events = 0;
+        if (descriptor.interest & ioReadable) events |= POLLIN;
+        if (descriptor.interest & ioWritable) events |= POLLOUT;
+        polled.push_back({descriptor.fd, events, 0});
+        ids.push_back(id);
+    }
+    // Rounded up, so that a deadline waited for is due when the poll ends.
+    double milliseconds = std::ceil(std::max(0.0, seconds) * 1000);
+    int timeout = milliseconds >= 1e9 ? 1'000'000'000 : static_cast<int>(milliseconds);
+    int count = ::poll(polled.data(), polled.size(), timeout);
+    {
+        std::lock_guard lock(m_inboxMutex);
+        m_polling = false;
+    }
+    if (count <= 0) return false;
+    if (polled[0].revents) {
+        std::uint64_t drained = 0;
+        [[maybe_unused]] auto read = ::read(m_wakeFd, &drained, sizeof drained);
+    }
+    std::vector<IoReady> ready;
+    for (std::size_t i = 1; i < polled.size(); ++i) {
+        const short revents = polled[i].revents;
+        if (!revents) continue;
+        IoEvents events = 0;
+        if (revents & POLLIN) events |= ioReadable;
+        if (revents & POLLOUT) events |= ioWritable;
+        if (revents & (POLLERR | POLLHUP | POLLNVAL)) events |= ioFailed;
+        ready.push_back({ids[i - 1], events});
+    }
+    if (ready.empty()) return false;
+    return runReady(ready);
 }
 
 RunLoop::ObserverId RunLoop::addTurnObserver(Task observer) {
@@ -159,11 +292,9 @@ std::shared_ptr<void> RunLoop::beginBackgroundWork() {
         ++m_backgroundWork;
     }
     return std::shared_ptr<void>(nullptr, [this](void*) {
-        {
-            std::lock_guard lock(m_inboxMutex);
-            --m_backgroundWork;
-        }
-        m_inboxChanged.notify_all();
+        std::lock_guard lock(m_inboxMutex);
+        --m_backgroundWork;
+        wakePoll();
     });
 }
 
@@ -177,23 +308,31 @@ bool RunLoop::runOnce(double realTimeoutSeconds) {
         return runDue();
     }
 
-    using Clock = std::chrono::steady_clock;
-    auto secondsFromNow = [](double seconds) {
-        return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    };
-    Clock::time_point deadline = secondsFromNow(realTimeoutSeconds);
-    {
-        std::unique_lock lock(m_inboxMutex);
-        for (;;) {
-            if (!m_inbox.empty()) break;
-            bool waitForOtherThreads = m_clockKind == ClockKind::Real || m_backgroundWork > 0 || m_queue.empty();
-            if (!waitForOtherThreads) break;
-            Clock::time_point until = deadline;
-            if (m_clockKind == ClockKind::Real && !m_queue.empty()) {
-                until = std::min(until, secondsFromNow(std::max(0.0, m_queue.begin()->first.first - now())));
+    // Headless: wait on the watched descriptors and for posts from other threads, until
+    // the earliest real-time deadline, the next timer (real clock) or the bound.
+    const double waitEnd = realNow() + std::max(0.0, realTimeoutSeconds);
+    for (;;) {
+        double wait = 0;
+        {
+            std::lock_guard lock(m_inboxMutex);
+            bool waitForOthers = m_clockKind == ClockKind::Real || m_backgroundWork > 0 || m_queue.empty();
+            if (m_inbox.empty() && waitForOthers) {
+                wait = waitEnd - realNow();
+                if (m_clockKind == ClockKind::Real && !m_queue.empty()) {
+                    wait = std::min(wait, m_queue.begin()->first.first - now());
+                }
+                if (auto deadline = nextDeadline()) wait = std::min(wait, *deadline - realNow());
+                wait = std::max(0.0, wait);
             }
-            if (m_inboxChanged.wait_until(lock, until) == std::cv_status::timeout) break;
+            m_polling = wait > 0;
         }
+        if (wait <= 0 && m_watches->descriptors.empty()) break;
+        if (pollWatches(wait)) return true;
+        // A wake-up without work (background work ended) waits on for what remains.
+        std::lock_guard lock(m_inboxMutex);
+        if (!m_inbox.empty() || wait <= 0 || realNow() >= waitEnd) break;
+        if (auto deadline = nextDeadline(); deadline && *deadline <= realNow()) break;
+        if (m_clockKind == ClockKind::Real && !m_queue.empty() && m_queue.begin()->first.first <= now()) break;
     }
     if (runDue()) return true;
     // On the virtual clock with nothing else to wait for, time jumps to the next timer.
@@ -215,8 +354,13 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
 
 std::optional<double> RunLoop::nextDueTime() {
     takeInbox();
-    if (m_queue.empty()) return std::nullopt;
-    return m_queue.begin()->first.first;
+    std::optional<double> next;
+    if (!m_queue.empty()) next = m_queue.begin()->first.first;
+    if (auto deadline = nextDeadline(); deadline && m_clockKind == ClockKind::Real) {
+        double due = *deadline - m_realStart;
+        next = next ? std::min(*next, due) : due;
+    }
+    return next;
 }
 
 void RunLoop::setWakeUpHook(std::function<void()> hook) {

@@ -10,8 +10,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
+
+#include "platform/foundation/Observation.h"
 
 namespace platform {
 
@@ -23,6 +26,10 @@ namespace platform {
 // still until advance() moves it, so timed behaviour is tested without sleeping. The real
 // clock follows the monotonic system clock; the desktop backend drives the loop from its
 // own main loop through nextDueTime(), runDue() and the wake-up hook.
+//
+// The loop also waits on file descriptors and on deadlines in real time, for what runs on
+// the main thread but is driven from outside (curl's sockets and timer). Headless, a
+// nested wait polls them itself; on the desktop the outer main loop waits on them.
 class RunLoop {
 public:
     using Task = std::function<void()>;
@@ -64,12 +71,50 @@ public:
     // without it. Returns `done()`.
     bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
 
+    // Readiness of a file descriptor, as a set of these bits. `ioFailed` (an error or a
+    // hang-up) is reported whatever a watch waits for.
+    using IoEvents = unsigned;
+    static constexpr IoEvents ioReadable = 1;
+    static constexpr IoEvents ioWritable = 2;
+    static constexpr IoEvents ioFailed = 4;
+    using IoHandler = std::function<void(IoEvents ready)>;
+    using WatchId = std::uint64_t;
+
+    // Main thread. Calls `handler` on the loop whenever `fd` is ready for what `interest`
+    // names, for as long as the returned watch lasts. Watches outlive a reset(); their
+    // owner ends them, before it closes the descriptor.
+    Observation watchFileDescriptor(int fd, IoEvents interest, IoHandler handler);
+    // Main thread. Runs `task` once after `seconds` of real time, whichever the loop's
+    // clock, unless the returned watch ends first: deadlines that the world outside keeps
+    // (a socket's time-out), which the virtual clock must neither hurry nor hold back.
+    // advance() leaves them alone; runDue() runs those due and a nested wait waits for
+    // them. They outlive a reset().
+    Observation watchRealTimeDeadline(double seconds, Task task);
+
+    // The outer main loop's side of the watches (the desktop): which descriptors to wait
+    // on, a number that changes whenever that set does, and the hand-back of those found
+    // ready, which runs their handlers (skipping any ended meanwhile) and then the work
+    // due. Returns whether anything ran.
+    struct IoWatch {
+        WatchId id;
+        int fd;
+        IoEvents interest;
+    };
+    struct IoReady {
+        WatchId id;
+        IoEvents events;
+    };
+    std::vector<IoWatch> ioWatches() const;
+    std::uint64_t ioWatchGeneration() const;
+    bool runReady(std::span<const IoReady> ready);
+
     // Work running on another thread that will post its result here. While any is
     // outstanding, a nested wait on the virtual clock waits for its post instead of
     // jumping the clock. The token ends the work when destroyed (after the post).
     std::shared_ptr<void> beginBackgroundWork();
 
-    // The clock time of the earliest scheduled work, if any.
+    // The clock time of the earliest scheduled work, if any; on the real clock the real-time
+    // deadlines count too.
     std::optional<double> nextDueTime();
     // Called (from any thread) when work is posted, so that an outer main loop wakes up.
     void setWakeUpHook(std::function<void()> hook);
@@ -102,8 +147,18 @@ private:
     void takeInbox();
     // Runs the earliest entry due at or before `limit`; false when there is none.
     bool runNextDue(double limit, bool moveVirtualClock);
+    // runDue() without the turn's end.
+    bool runDueWork();
+    bool runDueDeadlines();
+    std::optional<double> nextDeadline() const; // on the steady clock, in seconds
+    // Headless: polls the watched descriptors (and the wake-up descriptor) for up to
+    // `seconds`, then runs the handlers of those ready. Returns whether any ran.
+    bool pollWatches(double seconds);
+    // Wakes a poll in progress; called with m_inboxMutex held.
+    void wakePoll();
     void turnEnded();
     double realNow() const;
+
 
     ClockKind m_clockKind = ClockKind::Virtual;
     double m_virtualNow = 0;
@@ -115,13 +170,30 @@ private:
     std::atomic<std::thread::id> m_mainThread;
 
     std::mutex m_inboxMutex;
-    std::condition_variable m_inboxChanged;
     std::vector<Task> m_inbox;
     int m_backgroundWork = 0; // guarded by m_inboxMutex
     std::function<void()> m_wakeUp;
     std::function<void(double)> m_outerIteration;
     ObserverId m_nextObserverId = 1;
     std::vector<std::pair<ObserverId, std::shared_ptr<Task>>> m_turnObservers;
+
+    // Watches live in shared state, so that a watch that outlives the loop does nothing.
+    struct Watches {
+        struct Descriptor {
+            int fd;
+            IoEvents interest;
+            std::shared_ptr<IoHandler> handler;
+        };
+        std::map<WatchId, Descriptor> descriptors;
+        // (real time in seconds, id) -> task
+        std::map<std::pair<double, WatchId>, std::shared_ptr<Task>> deadlines;
+        std::map<WatchId, double> deadlineOf;
+        WatchId nextId = 1;
+        std::uint64_t generation = 0;
+    };
+    std::shared_ptr<Watches> m_watches = std::make_shared<Watches>();
+    int m_wakeFd = -1;
+    bool m_polling = false; // guarded by m_inboxMutex
 };
 
 // A small pool of worker threads for blocking work (network fetches). Results go back to

@@ -23,6 +23,12 @@ CurlTransfer::Clock::duration durationOf(double seconds, double fallback) {
     return std::chrono::duration_cast<CurlTransfer::Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+// curl's global set-up, once per process and before the first handle.
+CURL* newEasyHandle() {
+    static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return initialized ? curl_easy_init() : nullptr;
+}
+
 bool hasField(const std::vector<std::pair<std::string, std::string>>& fields, std::string_view lowercaseName) {
     for (const auto& field : fields) {
         if (ascii::lowercase(field.first) == lowercaseName) return true;
@@ -32,8 +38,8 @@ bool hasField(const std::vector<std::pair<std::string, std::string>>& fields, st
 
 } // namespace
 
-CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits, std::shared_ptr<HttpTask> task)
-    : m_handle(curl_easy_init()), m_task(std::move(task)), m_requestBody(request.httpBody()),
+CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits)
+    : m_handle(newEasyHandle()), m_requestBody(request.httpBody()),
       m_maximumBodySize(limits.maximumBodySize),
       m_idleTimeout(durationOf(request.timeoutInterval(), UrlRequest::defaultTimeoutInterval)),
       m_deadline(Clock::now() + durationOf(limits.deadlineSeconds, HttpLimits{}.deadlineSeconds)) {
@@ -48,7 +54,6 @@ CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits, 
     curl_easy_setopt(m_handle, CURLOPT_ACCEPT_ENCODING, "");
     // Refuses early when the server announces a larger body; receiveBody() catches the rest.
     curl_easy_setopt(m_handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maximumBodySize));
-    curl_easy_setopt(m_handle, CURLOPT_PRIVATE, this);
     curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &CurlTransfer::receiveBody);
     curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(m_handle, CURLOPT_HEADERFUNCTION, &CurlTransfer::receiveHeader);

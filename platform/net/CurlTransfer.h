@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,22 +17,19 @@
 namespace platform {
 
 // One request as a curl easy handle: set up from the request, fed by curl's callbacks on
-// the transfer thread, and turned into an outcome when curl is done with it.
+// the thread that drives it, and turned into an outcome when curl is done with it.
 class CurlTransfer {
 public:
     using Clock = std::chrono::steady_clock;
 
     // The request must have passed problemSendingRequest().
-    CurlTransfer(const UrlRequest& request, const HttpLimits& limits, std::shared_ptr<HttpTask> task);
+    CurlTransfer(const UrlRequest& request, const HttpLimits& limits);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
     // Null when curl could not make a handle.
     CURL* handle() const { return m_handle; }
-    HttpTask& task() const { return *m_task; }
-    std::uint64_t id() const { return m_id; }
-    void setId(std::uint64_t id) { m_id = id; }
 
     // The transfer times out at this time: when no data has moved for the idle time-out,
     // or at the overall deadline, whichever comes first.
@@ -54,8 +50,6 @@ private:
 
     CURL* m_handle = nullptr;
     curl_slist* m_headerList = nullptr;
-    std::shared_ptr<HttpTask> m_task;
-    std::uint64_t m_id = 0;
     Bytes m_requestBody;
 
     std::size_t m_maximumBodySize;

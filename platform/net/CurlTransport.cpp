@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/UrlError.h"
@@ -9,8 +13,12 @@
 namespace platform {
 namespace {
 
-// The longest the thread sleeps in one wait; new work wakes it at once.
-constexpr int longestWaitMilliseconds = 1000;
+// The longest a blocking transfer waits in one poll; its own expiry wakes it earlier.
+constexpr long longestBlockingWaitMilliseconds = 1000;
+
+double secondsUntil(CurlTransfer::Clock::time_point at) {
+    return std::chrono::duration<double>(at - CurlTransfer::Clock::now()).count();
+}
 
 } // namespace
 
@@ -20,98 +28,139 @@ CurlTransport& CurlTransport::shared() {
 }
 
 CurlTransport::CurlTransport() {
-    // Made first, so that the run loop outlives this thread's last post at exit.
+    // Made first, so that the run loop outlives the watches this ends at exit.
     RunLoop::main();
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     m_multi = curl_multi_init();
-    m_thread = std::thread([this]() { run(); });
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlTransport::onSocket);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlTransport::onTimer);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
 }
 
 CurlTransport::~CurlTransport() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    curl_multi_wakeup(m_multi);
-    m_thread.join();
-    for (auto& [id, transfer] : m_active) curl_multi_remove_handle(m_multi, transfer->handle());
+    for (auto& [id, active] : m_active) curl_multi_remove_handle(m_multi, active.transfer->handle());
     m_active.clear();
     curl_multi_cleanup(m_multi);
 }
 
-void CurlTransport::add(std::unique_ptr<CurlTransfer> transfer) {
-    const std::uint64_t id = ++m_lastId;
-    transfer->setId(id);
-    transfer->task().setCancelHandler([this, id]() { abandon(id); });
-    {
-        std::lock_guard lock(m_mutex);
-        m_incoming.push_back(std::move(transfer));
+void CurlTransport::add(std::unique_ptr<CurlTransfer> transfer, std::shared_ptr<HttpTask> task) {
+    if (RunLoop::main().isMainThread()) {
+        start(std::move(transfer), std::move(task));
+        return;
     }
-    curl_multi_wakeup(m_multi);
+    auto handOver = std::make_shared<std::unique_ptr<CurlTransfer>>(std::move(transfer));
+    RunLoop::main().post([this, handOver, task = std::move(task)]() mutable {
+        start(std::move(*handOver), std::move(task));
+    });
+}
+
+void CurlTransport::start(std::unique_ptr<CurlTransfer> transfer, std::shared_ptr<HttpTask> task) {
+    const std::uint64_t id = ++m_lastId;
+    if (!task->setCancelHandler([this, id]() { abandon(id); })) return; // cancelled on the way here
+    CURL* handle = transfer->handle();
+    if (!handle) {
+        task->finish(urlError(UrlErrorCode::unknown));
+        return;
+    }
+    curl_easy_setopt(handle, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
+    transfer->noteActivity();
+    const auto expiry = transfer->expiry();
+    m_active.emplace(id, Active{std::move(transfer), task});
+    // Adding asks curl's timer to go off at once: the transfer starts in the loop's next turn.
+    if (curl_multi_add_handle(m_multi, handle) != CURLM_OK) {
+        m_active.erase(id);
+        task->finish(urlError(UrlErrorCode::unknown));
+        return;
+    }
+    if (expiry < m_expiryWatchedAt) {
+        m_expiryWatchedAt = expiry;
+        m_expiryWatch = RunLoop::main().watchRealTimeDeadline(secondsUntil(expiry), [this]() { expireIdle(); });
+    }
 }
 
 void CurlTransport::abandon(std::uint64_t id) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_abandoned.push_back(id);
+    if (!RunLoop::main().isMainThread()) {
+        RunLoop::main().post([this, id]() { abandon(id); });
+        return;
     }
-    curl_multi_wakeup(m_multi);
+    const auto found = m_active.find(id);
+    if (found == m_active.end()) return;
+    // Its sockets' watches end through onSocket as curl lets go of them.
+    curl_multi_remove_handle(m_multi, found->second.transfer->handle());
+    m_active.erase(found);
 }
 
-void CurlTransport::run() {
-    while (takeCommands()) {
-        int running = 0;
-        curl_multi_perform(m_multi, &running);
-        collectFinished();
-        expireIdle();
-        curl_multi_poll(m_multi, nullptr, 0, waitMilliseconds(), nullptr);
+int CurlTransport::onSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
+    auto& transport = *static_cast<CurlTransport*>(self);
+    if (what == CURL_POLL_REMOVE) {
+        transport.m_socketWatches.erase(socket);
+        return 0;
     }
+    RunLoop::IoEvents interest = 0;
+    if (what & CURL_POLL_IN) interest |= RunLoop::ioReadable;
+    if (what & CURL_POLL_OUT) interest |= RunLoop::ioWritable;
+    transport.m_socketWatches[socket] =
+        RunLoop::main().watchFileDescriptor(socket, interest, [&transport, socket](RunLoop::IoEvents ready) {
+            int events = 0;
+            if (ready & RunLoop::ioReadable) events |= CURL_CSELECT_IN;
+            if (ready & RunLoop::ioWritable) events |= CURL_CSELECT_OUT;
+            if (ready & RunLoop::ioFailed) events |= CURL_CSELECT_ERR;
+            transport.act(socket, events);
+        });
+    return 0;
 }
 
-bool CurlTransport::takeCommands() {
-    std::vector<std::unique_ptr<CurlTransfer>> incoming;
-    std::vector<std::uint64_t> abandoned;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_stopping) return false;
-        incoming.swap(m_incoming);
-        abandoned.swap(m_abandoned);
+int CurlTransport::onTimer(CURLM*, long milliseconds, void* self) {
+    auto& transport = *static_cast<CurlTransport*>(self);
+    if (milliseconds < 0) {
+        transport.m_curlTimer.end();
+        return 0;
     }
-    for (auto& transfer : incoming) {
-        if (!transfer->handle() || curl_multi_add_handle(m_multi, transfer->handle()) != CURLM_OK) {
-            transfer->task().finish(urlError(UrlErrorCode::unknown));
-            continue;
-        }
-        transfer->noteActivity();
-        const std::uint64_t id = transfer->id();
-        m_active.emplace(id, std::move(transfer));
-    }
-    // A transfer is always added before it can be abandoned, so adds go first.
-    for (const std::uint64_t id : abandoned) {
-        const auto found = m_active.find(id);
-        if (found == m_active.end()) continue;
-        curl_multi_remove_handle(m_multi, found->second->handle());
-        m_active.erase(found);
-    }
-    return true;
+    // Never acted on from inside curl's call: the deadline runs in a turn of the loop.
+    transport.m_curlTimer = RunLoop::main().watchRealTimeDeadline(
+        static_cast<double>(milliseconds) / 1000, [&transport]() { transport.act(CURL_SOCKET_TIMEOUT, 0); });
+    return 0;
+}
+
+void CurlTransport::act(curl_socket_t socket, int events) {
+    int running = 0;
+    curl_multi_socket_action(m_multi, socket, events, &running);
+    collectFinished();
 }
 
 void CurlTransport::collectFinished() {
+    // Gathered first: a completion may start or cancel requests, or wait in a nested turn.
+    std::vector<std::pair<std::uint64_t, HttpResult>> finished;
     int remaining = 0;
     while (CURLMsg* message = curl_multi_info_read(m_multi, &remaining)) {
         if (message->msg != CURLMSG_DONE) continue;
-        CurlTransfer* transfer = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
-        const CURLcode code = message->data.result;
-        finish(transfer->id(), transfer->outcome(code));
+        void* privateData = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &privateData);
+        const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(privateData));
+        const auto found = m_active.find(id);
+        if (found == m_active.end()) continue;
+        finished.emplace_back(id, found->second.transfer->outcome(message->data.result));
     }
+    for (auto& [id, result] : finished) finish(id, std::move(result));
 }
 
 void CurlTransport::expireIdle() {
     const auto now = CurlTransfer::Clock::now();
     std::vector<std::uint64_t> expired;
-    for (const auto& [id, transfer] : m_active) {
-        if (transfer->expiry() <= now) expired.push_back(id);
+    auto earliest = CurlTransfer::Clock::time_point::max();
+    for (const auto& [id, active] : m_active) {
+        const auto expiry = active.transfer->expiry();
+        if (expiry <= now) {
+            expired.push_back(id);
+        } else {
+            earliest = std::min(earliest, expiry);
+        }
+    }
+    m_expiryWatchedAt = earliest;
+    if (earliest == CurlTransfer::Clock::time_point::max()) {
+        m_expiryWatch.end();
+    } else {
+        m_expiryWatch = RunLoop::main().watchRealTimeDeadline(secondsUntil(earliest), [this]() { expireIdle(); });
     }
     for (const std::uint64_t id : expired) finish(id, urlError(UrlErrorCode::timedOut));
 }
@@ -119,22 +168,44 @@ void CurlTransport::expireIdle() {
 void CurlTransport::finish(std::uint64_t id, HttpResult result) {
     const auto found = m_active.find(id);
     if (found == m_active.end()) return;
-    std::unique_ptr<CurlTransfer> transfer = std::move(found->second);
+    Active active = std::move(found->second);
     m_active.erase(found);
-    curl_multi_remove_handle(m_multi, transfer->handle());
-    transfer->task().finish(std::move(result));
+    curl_multi_remove_handle(m_multi, active.transfer->handle());
+    active.transfer.reset();
+    active.task->deliver(std::move(result));
 }
 
-int CurlTransport::waitMilliseconds() const {
-    long curlWait = -1;
-    curl_multi_timeout(m_multi, &curlWait);
-    long wait = curlWait < 0 ? longestWaitMilliseconds : std::min<long>(curlWait, longestWaitMilliseconds);
-    const auto now = CurlTransfer::Clock::now();
-    for (const auto& [id, transfer] : m_active) {
-        const auto untilExpiry = std::chrono::ceil<std::chrono::milliseconds>(transfer->expiry() - now).count();
-        wait = std::min<long>(wait, std::max<long>(untilExpiry, 0));
+HttpResult CurlTransport::perform(CurlTransfer& transfer) {
+    if (!transfer.handle()) return urlError(UrlErrorCode::unknown);
+    CURLM* multi = curl_multi_init();
+    if (!multi || curl_multi_add_handle(multi, transfer.handle()) != CURLM_OK) {
+        curl_multi_cleanup(multi);
+        return urlError(UrlErrorCode::unknown);
     }
-    return static_cast<int>(wait);
+    transfer.noteActivity();
+    std::optional<HttpResult> result;
+    while (!result) {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int remaining = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &remaining)) {
+            if (message->msg == CURLMSG_DONE) result = transfer.outcome(message->data.result);
+        }
+        if (result) break;
+        const auto untilExpiry = std::chrono::ceil<std::chrono::milliseconds>(transfer.expiry() - CurlTransfer::Clock::now());
+        if (untilExpiry.count() <= 0) {
+            result = urlError(UrlErrorCode::timedOut);
+            break;
+        }
+        long curlWait = -1;
+        curl_multi_timeout(multi, &curlWait);
+        long wait = std::min<long>(untilExpiry.count(), longestBlockingWaitMilliseconds);
+        if (curlWait >= 0) wait = std::min(wait, curlWait);
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait), nullptr);
+    }
+    curl_multi_remove_handle(multi, transfer.handle());
+    curl_multi_cleanup(multi);
+    return std::move(*result);
 }
 
 } // namespace platform

@@ -2,54 +2,63 @@
 
 #include <curl/curl.h>
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
+#include "platform/foundation/Observation.h"
 #include "platform/net/CurlTransfer.h"
+#include "platform/net/HttpTask.h"
 
 namespace platform {
 
-// The one transfer thread of the process: a curl multi handle that carries every request
-// in flight, so that many requests cost sockets, not threads. Transfers are handed over
-// and abandoned from any thread; their outcomes go to their tasks, which post them to the
-// main run loop.
+// The curl multi handle that carries every request in flight, driven from the main run
+// loop itself: curl's sockets are file-descriptor watches of the loop and its timer a
+// real-time deadline there, so many requests cost sockets, not threads, and an outcome
+// reaches its task in the loop's turn that read it, without a hand-over between threads.
 class CurlTransport {
 public:
+    // Main thread.
     static CurlTransport& shared();
     ~CurlTransport();
     CurlTransport(const CurlTransport&) = delete;
     CurlTransport& operator=(const CurlTransport&) = delete;
 
-    // Any thread. Starts the transfer; cancelling its task abandons it.
-    void add(std::unique_ptr<CurlTransfer> transfer);
+    // Any thread (from another, the start is posted to the main run loop). Starts the
+    // transfer; cancelling its task abandons it.
+    void add(std::unique_ptr<CurlTransfer> transfer, std::shared_ptr<HttpTask> task);
+
+    // Any thread. Carries one transfer on a multi handle of its own, waiting on the calling
+    // thread until it ends; the main run loop is neither used nor needed.
+    static HttpResult perform(CurlTransfer& transfer);
 
 private:
+    struct Active {
+        std::unique_ptr<CurlTransfer> transfer;
+        std::shared_ptr<HttpTask> task;
+    };
+
     CurlTransport();
+    void start(std::unique_ptr<CurlTransfer> transfer, std::shared_ptr<HttpTask> task);
     void abandon(std::uint64_t id);
 
-    // Transfer thread only.
-    void run();
-    bool takeCommands();
+    static int onSocket(CURL* easy, curl_socket_t socket, int what, void* self, void* socketData);
+    static int onTimer(CURLM* multi, long milliseconds, void* self);
+    // Lets curl act on a socket that is ready (or on its timer), then ends what it finished.
+    void act(curl_socket_t socket, int events);
     void collectFinished();
     void expireIdle();
-    int waitMilliseconds() const;
+    // Keeps one deadline at the earliest idle expiry of the transfers in flight.
+    void watchExpiry();
     void finish(std::uint64_t id, HttpResult result);
 
     CURLM* m_multi = nullptr;
-    std::atomic<std::uint64_t> m_lastId{0};
-
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<CurlTransfer>> m_incoming;
-    std::vector<std::uint64_t> m_abandoned;
-    bool m_stopping = false;
-
-    std::map<std::uint64_t, std::unique_ptr<CurlTransfer>> m_active;
-    std::thread m_thread;
+    std::uint64_t m_lastId = 0;
+    std::map<std::uint64_t, Active> m_active;
+    std::map<curl_socket_t, Observation> m_socketWatches;
+    Observation m_curlTimer;
+    Observation m_expiryWatch;
+    CurlTransfer::Clock::time_point m_expiryWatchedAt = CurlTransfer::Clock::time_point::max();
 };
 
 } // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/net/HttpClient.h"
 
-#include <future>
 #include <mutex>
 
 #include "platform/net/CurlTransport.h"
@@ -20,19 +19,14 @@ std::shared_ptr<HttpTask> HttpClient::send(const UrlRequest& request, HttpComple
         task->finish(std::move(*problem));
         return task;
     }
-    CurlTransport& transport = CurlTransport::shared();
-    transport.add(std::make_unique<CurlTransfer>(request, m_limits, task));
+    CurlTransport::shared().add(std::make_unique<CurlTransfer>(request, m_limits), task);
     return task;
 }
 
 HttpResult HttpClient::sendSynchronously(const UrlRequest& request) const {
     if (auto problem = problemSendingRequest(request)) return std::move(*problem);
-    auto outcome = std::make_shared<std::promise<HttpResult>>();
-    std::future<HttpResult> arrival = outcome->get_future();
-    auto task = std::make_shared<HttpTask>([outcome](HttpResult result) { outcome->set_value(std::move(result)); },
-                                           HttpDelivery::Immediately);
-    CurlTransport::shared().add(std::make_unique<CurlTransfer>(request, m_limits, task));
-    return arrival.get();
+    CurlTransfer transfer(request, m_limits);
+    return CurlTransport::perform(transfer);
 }
 
 void HttpClient::setAdditionalCertificateAuthorities(std::optional<std::filesystem::path> pemFile) {

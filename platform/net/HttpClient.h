@@ -21,10 +21,10 @@ struct HttpLimits {
     double deadlineSeconds = 300;
 };
 
-// Sends HTTP(S) requests. Cheap to make: all clients share one transfer thread, on which
-// every request in flight is multiplexed, so many requests never mean many threads. The
-// completion runs on the main run loop, never inside send(); a request lives until its
-// completion has run, whatever happens to the client that sent it.
+// Sends HTTP(S) requests. Cheap to make: every request in flight of every client is
+// multiplexed on one curl multi handle driven from the main run loop, so many requests
+// never mean threads. The completion runs on the main run loop, never inside send(); a
+// request lives until its completion has run, whatever happens to the client that sent it.
 //
 // A request goes out with its whole URL, method, header fields and body. Its timeout
 // interval bounds how long the transfer may wait for the next data (connecting included),
@@ -42,9 +42,10 @@ public:
     // method or header fields cannot be written on the wire, fails with badUrl (-1000).
     std::shared_ptr<HttpTask> send(const UrlRequest& request, HttpCompletion completion) const;
 
-    // Any thread but the transfer thread. The same request, waited for on the calling
-    // thread: the main run loop does not turn meanwhile, and is not needed to. For
-    // background work, and for the few waits the system makes on the main thread.
+    // Any thread. The same request, carried and waited for on the calling thread alone
+    // (no connection is shared with send()'s): the main run loop does not turn meanwhile,
+    // and is not needed to. For background work, and for the few waits the system makes
+    // on the main thread.
     HttpResult sendSynchronously(const UrlRequest& request) const;
 
     // Certificate authorities (a PEM file) that HTTPS servers may chain to besides the

@@ -5,11 +5,8 @@
 
 namespace platform {
 
-HttpTask::HttpTask(HttpCompletion completion, HttpDelivery delivery)
-    : m_delivery(delivery), m_completion(std::move(completion)) {
-    // Only a posted outcome is work a nested wait of the main run loop should wait for.
-    if (m_delivery == HttpDelivery::MainRunLoop) m_backgroundWork = RunLoop::main().beginBackgroundWork();
-}
+HttpTask::HttpTask(HttpCompletion completion)
+    : m_completion(std::move(completion)), m_backgroundWork(RunLoop::main().beginBackgroundWork()) {}
 
 void HttpTask::cancel() {
     if (m_settled.exchange(true)) return;
@@ -19,30 +16,28 @@ void HttpTask::cancel() {
         stopTransfer = std::move(m_cancelHandler);
     }
     if (stopTransfer) stopTransfer();
-    if (m_delivery == HttpDelivery::Immediately) {
-        complete(urlError(UrlErrorCode::cancelled));
-        return;
-    }
     RunLoop::main().post([self = shared_from_this()]() { self->complete(urlError(UrlErrorCode::cancelled)); });
     endBackgroundWork();
 }
 
 void HttpTask::finish(HttpResult result) {
-    if (m_delivery == HttpDelivery::Immediately) {
-        if (!m_settled.exchange(true)) complete(std::move(result));
-        return;
-    }
     // Settled on the main thread, so that a cancel() made there before this runs still wins.
     RunLoop::main().post([self = shared_from_this(), result = std::move(result)]() mutable {
-        if (self->m_settled.exchange(true)) return;
-        self->complete(std::move(result));
+        self->deliver(std::move(result));
     });
-    endBackgroundWork();
 }
 
-void HttpTask::setCancelHandler(std::function<void()> handler) {
+void HttpTask::deliver(HttpResult result) {
+    if (m_settled.exchange(true)) return;
+    endBackgroundWork();
+    complete(std::move(result));
+}
+
+bool HttpTask::setCancelHandler(std::function<void()> handler) {
     std::lock_guard lock(m_mutex);
+    if (m_settled) return false;
     m_cancelHandler = std::move(handler);
+    return true;
 }
 
 void HttpTask::endBackgroundWork() {

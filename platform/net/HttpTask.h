@@ -15,17 +15,12 @@ namespace platform {
 using HttpResult = std::variant<HttpResponse, Error>;
 using HttpCompletion = std::function<void(HttpResult)>;
 
-// Where a task's completion runs: posted to the main run loop (every asynchronous
-// request), or at once on the thread that settles the task (a blocking fetch, whose
-// caller waits on its own thread and must not need the main run loop to turn).
-enum class HttpDelivery { MainRunLoop, Immediately };
-
 // One request in flight. Its completion runs exactly once, on the main run loop: with the
 // outcome, or with a cancelled error (-999) when cancel() comes first. Dropping the task
 // does not stop the request.
 class HttpTask : public std::enable_shared_from_this<HttpTask> {
 public:
-    explicit HttpTask(HttpCompletion completion, HttpDelivery delivery = HttpDelivery::MainRunLoop);
+    explicit HttpTask(HttpCompletion completion);
     HttpTask(const HttpTask&) = delete;
     HttpTask& operator=(const HttpTask&) = delete;
 
@@ -36,16 +31,20 @@ public:
     // Any thread. Hands the outcome to the main run loop; it is dropped there if the task was
     // cancelled or finished meanwhile.
     void finish(HttpResult result);
+    // Main thread, from the loop's own work (never inside the call that started the
+    // request). Runs the completion with the outcome now, unless the task was cancelled or
+    // finished before.
+    void deliver(HttpResult result);
 
-    // Called once by whatever carries the transfer, so that cancel() can stop it.
-    void setCancelHandler(std::function<void()> handler);
+    // Called once by whatever carries the transfer, so that cancel() can stop it. False
+    // when the task was cancelled already: the transfer is not to start.
+    bool setCancelHandler(std::function<void()> handler);
 
 private:
     void complete(HttpResult result);
-    // Ends the task's hold on the run loop, once its last post is made.
+    // Ends the task's hold on the run loop, once its outcome is on its way.
     void endBackgroundWork();
 
-    HttpDelivery m_delivery;
     std::atomic<bool> m_settled{false};
     std::mutex m_mutex;
     HttpCompletion m_completion;

@@ -1,11 +1,17 @@
+#include <fcntl.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/UrlError.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/platform/desktop/DesktopTest.h"
 
 using platform::RunLoop;
@@ -124,6 +130,68 @@ TEST_F(GLibRunLoopDriverTest, NestedWaitKeepsServingGLibAndTheLoopReentrantly) {
     });
     ASSERT_TRUE(runMainLoop());
     EXPECT_EQ(order, "outer-wait inner-wait inner-done outer-done");
+}
+
+TEST_F(GLibRunLoopDriverTest, GLibWaitsOnTheLoopsDescriptorsAndRealTimeDeadlines) {
+    // As curl's sockets and timer are served: GLib's poll wakes for them, nothing else does.
+    auto& loop = RunLoop::main();
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    std::string order;
+    platform::Observation deadline;
+    platform::Observation watch = loop.watchFileDescriptor(ends[0], RunLoop::ioReadable, [&](RunLoop::IoEvents ready) {
+        char byte;
+        EXPECT_EQ(::read(ends[0], &byte, 1), 1);
+        EXPECT_EQ(ready, RunLoop::ioReadable);
+        order += "readable ";
+        deadline = loop.watchRealTimeDeadline(0.02, [&] {
+            order += "deadline";
+            quit();
+        });
+    });
+    std::thread writer([&] { EXPECT_EQ(::write(ends[1], "x", 1), 1); });
+    ASSERT_TRUE(runMainLoop());
+    writer.join();
+    EXPECT_EQ(order, "readable deadline");
+
+    // An ended watch is no longer waited on, though its descriptor stays readable.
+    watch.end();
+    EXPECT_EQ(::write(ends[1], "y", 1), 1);
+    loop.postAfter(0.05, [&] { quit(); });
+    ASSERT_TRUE(runMainLoop());
+    EXPECT_EQ(order, "readable deadline");
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+TEST_F(GLibRunLoopDriverTest, HttpRequestsAreCarriedByGLibsLoopToTheirOutcomes) {
+    parvela::test::LoopbackServer server([](httplib::Server& routes) {
+        routes.Get("/hello", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("hello", "text/plain");
+        });
+    });
+    parvela::test::SilentListener silent;
+    platform::UrlRequest quiet = platform::UrlRequest::withString(silent.url());
+    quiet.setTimeoutInterval(0.2);
+    std::optional<platform::HttpResult> answered;
+    std::optional<platform::HttpResult> timedOut;
+    auto maybeQuit = [&] {
+        if (answered && timedOut) quit();
+    };
+    platform::HttpClient client;
+    client.send(platform::UrlRequest::withString(server.url("/hello")), [&](platform::HttpResult result) {
+        answered = std::move(result);
+        maybeQuit();
+    });
+    client.send(quiet, [&](platform::HttpResult result) {
+        timedOut = std::move(result);
+        maybeQuit();
+    });
+    ASSERT_TRUE(runMainLoop());
+    ASSERT_TRUE(std::holds_alternative<platform::HttpResponse>(*answered));
+    EXPECT_EQ(std::get<platform::HttpResponse>(*answered).statusCode(), 200);
+    ASSERT_TRUE(std::holds_alternative<platform::Error>(*timedOut));
+    EXPECT_EQ(std::get<platform::Error>(*timedOut).code, platform::UrlErrorCode::timedOut);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -134,4 +137,105 @@ TEST(RunLoop, TurnObserversRunAfterEachTurnThatRanWorkUntilRemoved) {
     loop.post([&] { seen.push_back("d"); });
     loop.runDue();
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "turn", "c", "turn", "d"}));
+}
+
+namespace {
+
+// A pipe whose ends close with the object.
+struct Pipe {
+    Pipe() { EXPECT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0); }
+    ~Pipe() {
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+    void write() { EXPECT_EQ(::write(ends[1], "x", 1), 1); }
+    bool drain() {
+        char bytes[16];
+        return ::read(ends[0], bytes, sizeof bytes) > 0;
+    }
+    int readEnd() const { return ends[0]; }
+    int ends[2] = {-1, -1};
+};
+
+const RunLoop::ClockKind bothClocks[] = {RunLoop::ClockKind::Virtual, RunLoop::ClockKind::Real};
+
+} // namespace
+
+TEST(RunLoop, AWatchedDescriptorRunsItsHandlerInANestedWaitUntilTheWatchEnds) {
+    for (RunLoop::ClockKind clock : bothClocks) {
+        auto& loop = RunLoop::main();
+        loop.reset(clock);
+        Pipe pipe;
+        std::vector<RunLoop::IoEvents> seen;
+        platform::Observation watch = loop.watchFileDescriptor(pipe.readEnd(), RunLoop::ioReadable, [&](RunLoop::IoEvents ready) {
+            seen.push_back(ready);
+            pipe.drain();
+        });
+        EXPECT_FALSE(loop.runOnce(0.01));
+        std::thread writer([&] { pipe.write(); });
+        EXPECT_TRUE(loop.runUntil([&] { return !seen.empty(); }, 5));
+        writer.join();
+        EXPECT_EQ(seen, std::vector<RunLoop::IoEvents>{RunLoop::ioReadable});
+
+        watch.end();
+        pipe.write();
+        loop.runOnce(0.02);
+        EXPECT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(loop.ioWatches().empty());
+    }
+}
+
+TEST(RunLoop, WatchesOutliveAReset) {
+    auto& loop = RunLoop::main();
+    Pipe pipe;
+    int calls = 0;
+    platform::Observation watch = loop.watchFileDescriptor(pipe.readEnd(), RunLoop::ioReadable, [&](RunLoop::IoEvents) {
+        ++calls;
+        pipe.drain();
+    });
+    bool deadlineRan = false;
+    platform::Observation deadline = loop.watchRealTimeDeadline(0, [&] { deadlineRan = true; });
+    loop.reset(RunLoop::ClockKind::Real);
+    pipe.write();
+    EXPECT_TRUE(loop.runUntil([&] { return calls == 1 && deadlineRan; }, 5));
+}
+
+TEST(RunLoop, ARealTimeDeadlineIsNeitherHurriedNorHeldByTheVirtualClock) {
+    auto& loop = RunLoop::main();
+    bool ran = false;
+    bool endedRan = false;
+    platform::Observation ended = loop.watchRealTimeDeadline(0.01, [&] { endedRan = true; });
+    ended.end();
+    const auto start = std::chrono::steady_clock::now();
+    platform::Observation deadline = loop.watchRealTimeDeadline(0.05, [&] { ran = true; });
+    loop.advance(3600);
+    EXPECT_FALSE(ran);
+    // A virtual timer far off does not make the wait jump past the deadline either.
+    loop.postAfter(7200, [] {});
+    auto token = loop.beginBackgroundWork();
+    EXPECT_TRUE(loop.runUntil([&] { return ran; }, 5));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_FALSE(endedRan);
+}
+
+TEST(RunLoop, NestedWaitOnTheVirtualClockWaitsForADescriptorWhileWorkIsOutstanding) {
+    auto& loop = RunLoop::main();
+    Pipe pipe;
+    bool timerFired = false;
+    loop.postAfter(60, [&] { timerFired = true; });
+    auto request = loop.beginBackgroundWork(); // as a request in flight holds
+    bool answered = false;
+    platform::Observation watch = loop.watchFileDescriptor(pipe.readEnd(), RunLoop::ioReadable, [&](RunLoop::IoEvents) {
+        pipe.drain();
+        answered = true;
+        request.reset();
+    });
+    std::thread server([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the peer, not the test, takes its time
+        pipe.write();
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return answered; }, 5));
+    server.join();
+    EXPECT_FALSE(timerFired);
+    EXPECT_DOUBLE_EQ(loop.now(), 0);
 }

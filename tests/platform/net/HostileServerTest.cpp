@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
@@ -38,10 +39,12 @@ struct HostileCase {
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 
-class HostileServerTest : public ::testing::TestWithParam<HostileCase> {};
+// On either clock: the time-outs are curl's and real, whichever clock the loop runs.
+class HostileServerTest : public ::testing::TestWithParam<std::tuple<HostileCase, RunLoop::ClockKind>> {};
 
 TEST_P(HostileServerTest, EachReplyComesToItsOutcome) {
-    const HostileCase& c = GetParam();
+    const auto& [c, clock] = GetParam();
+    RunLoop::main().reset(clock);
     ScriptedServer server(c.pieces);
     HttpRequestManager manager;
     manager.setLimits(c.limits);
@@ -62,7 +65,7 @@ TEST_P(HostileServerTest, EachReplyComesToItsOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, HostileServerTest,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         HostileCase{"Good", {{reply(okHead, "{}")}}, 0},
         HostileCase{"Garbage", {{"hello there\r\n\r\n"}}, UrlErrorCode::badServerResponse},
         HostileCase{"BinaryGarbage", {{std::string("\x00\xff\x13\x37\r\n\r\n", 8)}}, UrlErrorCode::badServerResponse},
@@ -99,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                         return pieces;
                     }(),
                     UrlErrorCode::timedOut, HttpLimits{.deadlineSeconds = 0.5}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+        ::testing::Values(RunLoop::ClockKind::Virtual, RunLoop::ClockKind::Real)),
+    [](const auto& testCase) {
+        const bool isVirtual = std::get<1>(testCase.param) == RunLoop::ClockKind::Virtual;
+        return std::string(std::get<0>(testCase.param).name) + (isVirtual ? "_VirtualClock" : "_RealClock");
+    });
 
 } // namespace
 } // namespace platform

@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -215,10 +217,13 @@ struct FailureCase {
     long code;
 };
 
-class HttpClientFailureTest : public HttpClientTest, public ::testing::WithParamInterface<FailureCase> {};
+// Each failure on either clock: curl's deadlines are real time whichever clock the loop runs.
+class HttpClientFailureTest : public HttpClientTest,
+                              public ::testing::WithParamInterface<std::tuple<FailureCase, RunLoop::ClockKind>> {};
 
 TEST_P(HttpClientFailureTest, FailsWithThePlatformCode) {
-    const FailureCase& failure = GetParam();
+    const auto& [failure, clock] = GetParam();
+    RunLoop::main().reset(clock);
     const HttpResult result = sendAndWait(failure.request(server, silent), failure.limits);
 
     const auto* error = std::get_if<Error>(&result);
@@ -240,9 +245,11 @@ HttpLimits fewRedirects() {
     return limits;
 }
 
+std::string clockName(RunLoop::ClockKind clock) { return clock == RunLoop::ClockKind::Virtual ? "VirtualClock" : "RealClock"; }
+
 INSTANTIATE_TEST_SUITE_P(
     Failures, HttpClientFailureTest,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         FailureCase{"NoUrl", [](auto&, auto&) { return UrlRequest(); }, {}, UrlErrorCode::badUrl},
         FailureCase{"NotHttp", [](auto&, auto&) { return makeRequest("ftp://127.0.0.1/file"); }, {}, UrlErrorCode::badUrl},
         FailureCase{"NoHost", [](auto&, auto&) { return makeRequest("file:///etc/hosts"); }, {}, UrlErrorCode::badUrl},
@@ -269,9 +276,35 @@ INSTANTIATE_TEST_SUITE_P(
                     smallBodyLimit(), UrlErrorCode::dataLengthExceedsMaximum},
         FailureCase{"StreamedBodyOverLimit", [](auto& server, auto&) { return makeRequest(server.url("/huge-chunked")); },
                     smallBodyLimit(), UrlErrorCode::dataLengthExceedsMaximum}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+        ::testing::Values(RunLoop::ClockKind::Virtual, RunLoop::ClockKind::Real)),
+    [](const auto& testCase) {
+        return std::string(std::get<0>(testCase.param).name) + "_" + clockName(std::get<1>(testCase.param));
+    });
 
-TEST_F(HttpClientTest, CancelCompletesOnceWithCancelled) {
+TEST_F(HttpClientTest, IdleTimeOutIsRealTimeThatTheVirtualClockNeitherHurriesNorHolds) {
+    UrlRequest request = makeRequest(silent.url());
+    request.setTimeoutInterval(0.3);
+    auto delivery = send(request);
+    const auto started = std::chrono::steady_clock::now();
+    RunLoop::main().advance(3600);
+    EXPECT_EQ(delivery->calls, 0);
+
+    ASSERT_TRUE(RunLoop::main().runUntil([&]() { return delivery->calls > 0; }, 20));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+    ASSERT_TRUE(std::holds_alternative<Error>(*delivery->result));
+    EXPECT_EQ(std::get<Error>(*delivery->result).code, UrlErrorCode::timedOut);
+}
+
+class HttpClientOnEitherClockTest : public HttpClientTest, public ::testing::WithParamInterface<RunLoop::ClockKind> {
+protected:
+    void SetUp() override { RunLoop::main().reset(GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Clocks, HttpClientOnEitherClockTest,
+                         ::testing::Values(RunLoop::ClockKind::Virtual, RunLoop::ClockKind::Real),
+                         [](const auto& testCase) { return clockName(testCase.param); });
+
+TEST_P(HttpClientOnEitherClockTest, CancelCompletesOnceWithCancelled) {
     std::shared_ptr<HttpTask> task;
     auto delivery = send(makeRequest(silent.url()), {}, &task);
     task->cancel();
@@ -279,7 +312,7 @@ TEST_F(HttpClientTest, CancelCompletesOnceWithCancelled) {
     EXPECT_EQ(delivery->calls, 0); // posted, not called from inside cancel()
 
     ASSERT_TRUE(RunLoop::main().runUntil([&]() { return delivery->calls > 0; }));
-    // A later round trip through the transfer thread brings nothing more for the first.
+    // A later round trip brings nothing more for the first.
     sendAndWait(makeRequest(server.url("/echo")));
 
     EXPECT_EQ(delivery->calls, 1);
@@ -288,7 +321,7 @@ TEST_F(HttpClientTest, CancelCompletesOnceWithCancelled) {
     EXPECT_FALSE(delivery->offMainThread);
 }
 
-TEST_F(HttpClientTest, CancelAfterCompletionChangesNothing) {
+TEST_P(HttpClientOnEitherClockTest, CancelAfterCompletionChangesNothing) {
     std::shared_ptr<HttpTask> task;
     auto delivery = send(makeRequest(server.url("/echo")), {}, &task);
     ASSERT_TRUE(RunLoop::main().runUntil([&]() { return delivery->calls > 0; }));
@@ -300,29 +333,64 @@ TEST_F(HttpClientTest, CancelAfterCompletionChangesNothing) {
     EXPECT_TRUE(std::holds_alternative<HttpResponse>(*delivery->result));
 }
 
-std::size_t threadCount() {
+std::size_t entriesIn(const char* folder) {
     std::size_t count = 0;
-    DIR* tasks = ::opendir("/proc/self/task");
-    while (dirent* entry = ::readdir(tasks)) count += entry->d_name[0] != '.';
-    ::closedir(tasks);
+    DIR* entries = ::opendir(folder);
+    while (dirent* entry = ::readdir(entries)) count += entry->d_name[0] != '.';
+    ::closedir(entries);
     return count;
 }
 
-TEST_F(HttpClientTest, ManyRequestsInFlightShareOneTransferThread) {
+std::size_t threadCount() { return entriesIn("/proc/self/task"); }
+std::size_t openDescriptorCount() { return entriesIn("/proc/self/fd"); }
+
+TEST_P(HttpClientOnEitherClockTest, ManyRequestsInFlightTakeNoThreadAndLeaveNothingBehindOnceCancelled) {
     constexpr int requestCount = 40;
-    sendAndWait(makeRequest(server.url("/echo"))); // the transfer thread exists from here on
+    auto& loop = RunLoop::main();
+    sendAndWait(makeRequest(server.url("/echo"))); // curl's own descriptors exist from here on
     const std::size_t threadsBefore = threadCount();
+    const std::size_t descriptorsBefore = openDescriptorCount();
+    const std::size_t watchesBefore = loop.ioWatches().size();
 
     std::vector<std::shared_ptr<HttpTask>> tasks(requestCount);
     std::vector<std::shared_ptr<Delivery>> deliveries;
     for (auto& task : tasks) deliveries.push_back(send(makeRequest(silent.url()), {}, &task));
-    ASSERT_EQ(silent.acceptConnections(requestCount, 10), requestCount);
-
+    // The connections are made as the loop turns.
+    int accepted = 0;
+    ASSERT_TRUE(loop.runUntil([&]() {
+        accepted += silent.acceptConnections(requestCount - accepted, 0.01);
+        return accepted == requestCount;
+    }));
     EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_EQ(loop.ioWatches().size(), watchesBefore + requestCount);
+
     for (auto& task : tasks) task->cancel();
-    ASSERT_TRUE(RunLoop::main().runUntil([&]() {
+    ASSERT_TRUE(loop.runUntil([&]() {
         return std::all_of(deliveries.begin(), deliveries.end(), [](const auto& delivery) { return delivery->calls == 1; });
     }));
+    for (const auto& delivery : deliveries) EXPECT_EQ(std::get<Error>(*delivery->result).code, UrlErrorCode::cancelled);
+    // The client's sockets are closed and unwatched; the listener keeps its ends open.
+    EXPECT_EQ(loop.ioWatches().size(), watchesBefore);
+    EXPECT_EQ(openDescriptorCount(), descriptorsBefore + requestCount);
+}
+
+TEST_P(HttpClientOnEitherClockTest, RequestsAtOnceEachGetTheirOwnReply) {
+    // Within the loopback server's listen backlog: more would wait for the kernel's
+    // second try at a connection, a second later.
+    constexpr int requestCount = 5;
+    std::vector<std::shared_ptr<Delivery>> deliveries;
+    for (int i = 0; i < requestCount; ++i) {
+        deliveries.push_back(send(makeRequest(server.url("/status/" + std::to_string(200 + i)))));
+    }
+    ASSERT_TRUE(RunLoop::main().runUntil([&]() {
+        return std::all_of(deliveries.begin(), deliveries.end(), [](const auto& delivery) { return delivery->calls > 0; });
+    }, 20));
+    for (int i = 0; i < requestCount; ++i) {
+        const auto& delivery = *deliveries[static_cast<std::size_t>(i)];
+        EXPECT_EQ(delivery.calls, 1);
+        ASSERT_TRUE(std::holds_alternative<HttpResponse>(*delivery.result)) << i;
+        EXPECT_EQ(std::get<HttpResponse>(*delivery.result).statusCode(), 200 + i);
+    }
 }
 
 } // namespace

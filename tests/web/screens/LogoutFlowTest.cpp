@@ -29,6 +29,9 @@ protected:
         ObjectCommon::saveToUserDefaultsWithValue(platform::Value(7), "userIdentifier");
         ObjectCommon::saveToUserDefaultsWithValue(platform::Value(deviceToken), "deviceToken");
         launch();
+        // The launch's version check goes out as the loop turns: waited for here, so that
+        // the requests counted later are the test's own.
+        waitForApiRequests(1);
         tapTab(3);
         mine = rootScreen<PVMineViewController>(3);
         ASSERT_EQ(shownAddress(*mine), address("/home"));
