@@ -3,10 +3,14 @@
 // reused handle. Each benchmark runs 1,000 round trips of the same traffic: the curl loop
 // sends the header fields that PVNet's request carried (its Accept-Encoding too), and the
 // reply's content type ("application/json; charset=utf-8") is one the server does not
-// compress, so neither side pays for encoding. Compare the medians of repetitions:
-//   build/bench/bench_pvnet --benchmark_repetitions=5
+// compress, so neither side pays for encoding. Compare the medians of repetitions, run in
+// random order so that both see the same load of a shared machine:
+//   build/bench/bench_pvnet --benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+
+#include <optional>
+#include <string>
 
 #include "bench/BenchmarkServer.h"
 #include "core/PVNet.h"
@@ -22,27 +26,42 @@ BenchmarkServer& server() {
     return instance;
 }
 
+// One GET through PVNet, waited for on the main run loop; the error, if it failed.
+std::optional<platform::Error> getThroughPVNet(const std::string& url) {
+    bool done = false;
+    std::optional<platform::Error> failure;
+    PVNet::shareNetWork().requestJSONDataWithPath(
+        url, std::nullopt, PVNet::methodGET, [&](const platform::Bytes&) { done = true; },
+        [&](const platform::Error& error) {
+            failure = error;
+            done = true;
+        });
+    platform::RunLoop::main().runUntil([&] { return done; });
+    return failure;
+}
+
 void pvnetGet(benchmark::State& state) {
-    auto& loop = platform::RunLoop::main();
-    loop.reset(platform::RunLoop::ClockKind::Real);
+    platform::RunLoop::main().reset(platform::RunLoop::ClockKind::Real);
     const std::string url = server().url("/users/info.json");
     for (auto _ : state) {
-        bool done = false;
-        PVNet::shareNetWork().requestJSONDataWithPath(
-            url, std::nullopt, PVNet::methodGET, [&](const platform::Bytes&) { done = true; },
-            [&](const platform::Error& error) { state.SkipWithError(error.localizedDescription.c_str()); done = true; });
-        loop.runUntil([&] { return done; });
+        if (auto failure = getThroughPVNet(url)) state.SkipWithError(failure->localizedDescription.c_str());
     }
 }
 BENCHMARK(pvnetGet)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
-// The header fields of PVNet's last request, as curl is to send them: curl adds Host and
-// Accept-Encoding itself.
+// The header fields of PVNet's request, as curl is to send them: curl adds Host and
+// Accept-Encoding itself. Taken once, from a request PVNet sends first, so that the order
+// the benchmarks run in does not matter.
 curl_slist* fieldsSentByPVNet() {
+    static const auto sentByPVNet = [] {
+        platform::RunLoop::main().reset(platform::RunLoop::ClockKind::Real);
+        getThroughPVNet(server().url("/users/info.json"));
+        return server().lastHeaders();
+    }();
     curl_slist* fields = nullptr;
-    for (const auto& [name, value] : server().lastHeaders()) {
+    for (const auto& [name, value] : sentByPVNet) {
         if (name == "Host" || name == "Accept-Encoding" || name.rfind("REMOTE_", 0) == 0 || name.rfind("LOCAL_", 0) == 0) {
             continue;
         }

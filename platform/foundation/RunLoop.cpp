@@ -164,7 +164,6 @@ Observation RunLoop::watchRealTimeDeadline(double seconds, Task task) {
     double due = realNow() + (std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0);
     m_watches->deadlines[{due, id}] = std::make_shared<Task>(std::move(task));
     m_watches->deadlineOf[id] = due;
-    if (m_wakeUp) m_wakeUp();
     return Observation([watches = std::weak_ptr<Watches>(m_watches), id] {
         auto alive = watches.lock();
         if (!alive) return;

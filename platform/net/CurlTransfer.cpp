@@ -38,8 +38,8 @@ bool hasField(const std::vector<std::pair<std::string, std::string>>& fields, st
 
 } // namespace
 
-CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits)
-    : m_handle(newEasyHandle()), m_requestBody(request.httpBody()),
+CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits, CURL* reused)
+    : m_handle(reused ? reused : newEasyHandle()), m_requestBody(request.httpBody()),
       m_maximumBodySize(limits.maximumBodySize),
       m_idleTimeout(durationOf(request.timeoutInterval(), UrlRequest::defaultTimeoutInterval)),
       m_deadline(Clock::now() + durationOf(limits.deadlineSeconds, HttpLimits{}.deadlineSeconds)) {
@@ -68,6 +68,13 @@ CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits)
     }
     setMethodAndBody(request);
     setHeaderFields(request);
+}
+
+CURL* CurlTransfer::takeHandleForReuse() {
+    CURL* handle = std::exchange(m_handle, nullptr);
+    // Reset before the header list and body it points to go with this transfer.
+    if (handle) curl_easy_reset(handle);
+    return handle;
 }
 
 CurlTransfer::~CurlTransfer() {

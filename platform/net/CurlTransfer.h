@@ -22,14 +22,18 @@ class CurlTransfer {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // The request must have passed problemSendingRequest().
-    CurlTransfer(const UrlRequest& request, const HttpLimits& limits);
+    // The request must have passed problemSendingRequest(). `reused` is a handle that an
+    // earlier transfer gave back, reset; without one a new handle is made.
+    CurlTransfer(const UrlRequest& request, const HttpLimits& limits, CURL* reused = nullptr);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
     // Null when curl could not make a handle.
     CURL* handle() const { return m_handle; }
+    // Gives the handle up, reset to curl's defaults, to serve another transfer; null when
+    // there is none.
+    CURL* takeHandleForReuse();
 
     // The transfer times out at this time: when no data has moved for the idle time-out,
     // or at the overall deadline, whichever comes first.

@@ -15,6 +15,8 @@ namespace {
 
 // The longest a blocking transfer waits in one poll; its own expiry wakes it earlier.
 constexpr long longestBlockingWaitMilliseconds = 1000;
+// Spare easy handles kept at most: about as many as requests a screen sends at once.
+constexpr std::size_t mostSpareHandles = 8;
 
 double secondsUntil(CurlTransfer::Clock::time_point at) {
     return std::chrono::duration<double>(at - CurlTransfer::Clock::now()).count();
@@ -40,23 +42,27 @@ CurlTransport::CurlTransport() {
 CurlTransport::~CurlTransport() {
     for (auto& [id, active] : m_active) curl_multi_remove_handle(m_multi, active.transfer->handle());
     m_active.clear();
+    for (CURL* handle : m_spareHandles) curl_easy_cleanup(handle);
     curl_multi_cleanup(m_multi);
 }
 
-void CurlTransport::add(std::unique_ptr<CurlTransfer> transfer, std::shared_ptr<HttpTask> task) {
+void CurlTransport::add(const UrlRequest& request, const HttpLimits& limits, std::shared_ptr<HttpTask> task) {
     if (RunLoop::main().isMainThread()) {
-        start(std::move(transfer), std::move(task));
+        start(request, limits, std::move(task));
         return;
     }
-    auto handOver = std::make_shared<std::unique_ptr<CurlTransfer>>(std::move(transfer));
-    RunLoop::main().post([this, handOver, task = std::move(task)]() mutable {
-        start(std::move(*handOver), std::move(task));
-    });
+    RunLoop::main().post([this, request, limits, task = std::move(task)]() mutable { start(request, limits, std::move(task)); });
 }
 
-void CurlTransport::start(std::unique_ptr<CurlTransfer> transfer, std::shared_ptr<HttpTask> task) {
+void CurlTransport::start(const UrlRequest& request, const HttpLimits& limits, std::shared_ptr<HttpTask> task) {
     const std::uint64_t id = ++m_lastId;
     if (!task->setCancelHandler([this, id]() { abandon(id); })) return; // cancelled on the way here
+    CURL* spare = nullptr;
+    if (!m_spareHandles.empty()) {
+        spare = m_spareHandles.back();
+        m_spareHandles.pop_back();
+    }
+    auto transfer = std::make_unique<CurlTransfer>(request, limits, spare);
     CURL* handle = transfer->handle();
     if (!handle) {
         task->finish(urlError(UrlErrorCode::unknown));
@@ -68,7 +74,7 @@ void CurlTransport::start(std::unique_ptr<CurlTransfer> transfer, std::shared_pt
     m_active.emplace(id, Active{std::move(transfer), task});
     // Adding asks curl's timer to go off at once: the transfer starts in the loop's next turn.
     if (curl_multi_add_handle(m_multi, handle) != CURLM_OK) {
-        m_active.erase(id);
+        m_active.erase(id); // the transfer was never added: its handle goes with it
         task->finish(urlError(UrlErrorCode::unknown));
         return;
     }
@@ -86,8 +92,15 @@ void CurlTransport::abandon(std::uint64_t id) {
     const auto found = m_active.find(id);
     if (found == m_active.end()) return;
     // Its sockets' watches end through onSocket as curl lets go of them.
-    curl_multi_remove_handle(m_multi, found->second.transfer->handle());
+    std::unique_ptr<CurlTransfer> transfer = std::move(found->second.transfer);
     m_active.erase(found);
+    release(std::move(transfer));
+}
+
+void CurlTransport::release(std::unique_ptr<CurlTransfer> transfer) {
+    curl_multi_remove_handle(m_multi, transfer->handle());
+    if (m_spareHandles.size() >= mostSpareHandles) return;
+    if (CURL* handle = transfer->takeHandleForReuse()) m_spareHandles.push_back(handle);
 }
 
 int CurlTransport::onSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
@@ -170,8 +183,7 @@ void CurlTransport::finish(std::uint64_t id, HttpResult result) {
     if (found == m_active.end()) return;
     Active active = std::move(found->second);
     m_active.erase(found);
-    curl_multi_remove_handle(m_multi, active.transfer->handle());
-    active.transfer.reset();
+    release(std::move(active.transfer));
     active.task->deliver(std::move(result));
 }
 

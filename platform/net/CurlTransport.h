@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/foundation/Observation.h"
 #include "platform/net/CurlTransfer.h"
@@ -25,8 +26,9 @@ public:
     CurlTransport& operator=(const CurlTransport&) = delete;
 
     // Any thread (from another, the start is posted to the main run loop). Starts the
-    // transfer; cancelling its task abandons it.
-    void add(std::unique_ptr<CurlTransfer> transfer, std::shared_ptr<HttpTask> task);
+    // request, which must have passed problemSendingRequest(); cancelling its task
+    // abandons it.
+    void add(const UrlRequest& request, const HttpLimits& limits, std::shared_ptr<HttpTask> task);
 
     // Any thread. Carries one transfer on a multi handle of its own, waiting on the calling
     // thread until it ends; the main run loop is neither used nor needed.
@@ -39,7 +41,9 @@ private:
     };
 
     CurlTransport();
-    void start(std::unique_ptr<CurlTransfer> transfer, std::shared_ptr<HttpTask> task);
+    void start(const UrlRequest& request, const HttpLimits& limits, std::shared_ptr<HttpTask> task);
+    // Detaches a transfer from the multi handle and keeps its easy handle for the next.
+    void release(std::unique_ptr<CurlTransfer> transfer);
     void abandon(std::uint64_t id);
 
     static int onSocket(CURL* easy, curl_socket_t socket, int what, void* self, void* socketData);
@@ -56,6 +60,9 @@ private:
     std::uint64_t m_lastId = 0;
     std::map<std::uint64_t, Active> m_active;
     std::map<curl_socket_t, Observation> m_socketWatches;
+    // Easy handles of ended transfers, reset: a new one costs allocations a reused one has
+    // made already.
+    std::vector<CURL*> m_spareHandles;
     Observation m_curlTimer;
     Observation m_expiryWatch;
     CurlTransfer::Clock::time_point m_expiryWatchedAt = CurlTransfer::Clock::time_point::max();

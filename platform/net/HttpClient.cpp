@@ -19,7 +19,7 @@ std::shared_ptr<HttpTask> HttpClient::send(const UrlRequest& request, HttpComple
         task->finish(std::move(*problem));
         return task;
     }
-    CurlTransport::shared().add(std::make_unique<CurlTransfer>(request, m_limits), task);
+    CurlTransport::shared().add(request, m_limits, task);
     return task;
 }
 

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -342,14 +345,32 @@ std::size_t entriesIn(const char* folder) {
 }
 
 std::size_t threadCount() { return entriesIn("/proc/self/task"); }
-std::size_t openDescriptorCount() { return entriesIn("/proc/self/fd"); }
+
+// Connections of this machine open towards the port of `url` on 127.0.0.1, as the kernel
+// lists them: a socket the client closed is no longer established.
+int openConnectionsTo(const std::string& url) {
+    const auto portStart = url.rfind(':') + 1;
+    const int port = std::stoi(url.substr(portStart));
+    char remote[32];
+    std::snprintf(remote, sizeof remote, "0100007F:%04X", port);
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    int count = 0;
+    std::getline(table, line); // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, peer, state;
+        fields >> slot >> local >> peer >> state;
+        count += peer == remote && state == "01"; // 01: established
+    }
+    return count;
+}
 
 TEST_P(HttpClientOnEitherClockTest, ManyRequestsInFlightTakeNoThreadAndLeaveNothingBehindOnceCancelled) {
     constexpr int requestCount = 40;
     auto& loop = RunLoop::main();
-    sendAndWait(makeRequest(server.url("/echo"))); // curl's own descriptors exist from here on
+    sendAndWait(makeRequest(server.url("/echo"))); // the server's threads and curl's own exist from here on
     const std::size_t threadsBefore = threadCount();
-    const std::size_t descriptorsBefore = openDescriptorCount();
     const std::size_t watchesBefore = loop.ioWatches().size();
 
     std::vector<std::shared_ptr<HttpTask>> tasks(requestCount);
@@ -363,6 +384,7 @@ TEST_P(HttpClientOnEitherClockTest, ManyRequestsInFlightTakeNoThreadAndLeaveNoth
     }));
     EXPECT_EQ(threadCount(), threadsBefore);
     EXPECT_EQ(loop.ioWatches().size(), watchesBefore + requestCount);
+    EXPECT_EQ(openConnectionsTo(silent.url()), requestCount);
 
     for (auto& task : tasks) task->cancel();
     ASSERT_TRUE(loop.runUntil([&]() {
@@ -371,7 +393,7 @@ TEST_P(HttpClientOnEitherClockTest, ManyRequestsInFlightTakeNoThreadAndLeaveNoth
     for (const auto& delivery : deliveries) EXPECT_EQ(std::get<Error>(*delivery->result).code, UrlErrorCode::cancelled);
     // The client's sockets are closed and unwatched; the listener keeps its ends open.
     EXPECT_EQ(loop.ioWatches().size(), watchesBefore);
-    EXPECT_EQ(openDescriptorCount(), descriptorsBefore + requestCount);
+    EXPECT_EQ(openConnectionsTo(silent.url()), 0);
 }
 
 TEST_P(HttpClientOnEitherClockTest, RequestsAtOnceEachGetTheirOwnReply) {

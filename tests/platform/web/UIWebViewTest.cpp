@@ -1,95 +1,43 @@
 #include <gtest/gtest.h>
 
+#include "platform/web/testing/SimulatedSite.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/web/testing/SimulatedWebEngine.h"
 #include "platform/web/UIWebView.h"
 #include "platform/web/WebErrors.h"
-#include "tests/platform/web/SimulatedSiteTest.h"
+#include "tests/platform/webcontract/KindsContract.h"
+#include "tests/platform/webcontract/SimulatedBackend.h"
 
 using namespace platform;
 
+// What the simulated site alone shows of the UIWebView kind: a load that fails after its
+// page is shown, and a user agent glued to its suffix sent as it is (WebKitGTK puts a
+// blank before it). The kind's rules on every backend are the kinds contract
+// (tests/platform/webcontract).
+
 namespace {
 
-class Delegate : public UIWebViewDelegate {
-public:
-    std::vector<std::string> calls;
-    std::vector<NavigationType> types;
-    bool shouldStartLoadWithRequest(UIWebView&, const UrlRequest& request, NavigationType type) override {
-        calls.push_back("should " + request.absoluteString());
-        types.push_back(type);
-        return true;
-    }
-    void webViewDidStartLoad(UIWebView&) override { calls.push_back("start"); }
-    void webViewDidFinishLoad(UIWebView& webView) override { calls.push_back("finish " + webView.request()->absoluteString()); }
-    void didFailLoadWithError(UIWebView& webView, const Error& error) override {
-        calls.push_back("fail " + std::to_string(error.code) + " " + webView.request()->absoluteString());
-    }
-};
-
-class UIWebViewTest : public parvela::test::SimulatedSiteTest {
+class UIWebViewTest : public parvela::test::KindsContract {
 protected:
-    void SetUp() override {
-        SimulatedSiteTest::SetUp();
-        site->addPage("http://site.test/", {.title = "Home",
-                                            .links = {{"http://site.test/a"}, {"http://site.test/pop", LinkTarget::NewWindow}},
-                                            .frames = {"http://site.test/frame"},
-                                            .scripts = {{"answer()", ScriptResult::withValue(42)}}});
-        site->addPage("http://site.test/a", {.title = "A", .failureAfterCommit = UrlErrorCode::timedOut});
-        site->addPage("http://site.test/pop", {.title = "Pop"});
-        webView->setDelegate(delegate);
+    std::unique_ptr<parvela::test::ContractBackend> makeBackend() override {
+        return std::make_unique<parvela::test::SimulatedBackend>();
     }
-    std::shared_ptr<UIWebView> webView = std::make_shared<UIWebView>(Rect{0, 64, 320, 455});
-    std::shared_ptr<Delegate> delegate = std::make_shared<Delegate>();
+    SimulatedSite& site() { return static_cast<parvela::test::SimulatedBackend&>(backend()).site(); }
 };
 
-TEST_F(UIWebViewTest, DelegateIsAskedForEveryFrameAndHearsTheMainLoad) {
-    EXPECT_FALSE(webView->request());
-    webView->loadRequest(UrlRequest::withString("http://site.test/"));
-    settle();
-    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"should http://site.test/", "start", "should http://site.test/frame",
-                                                         "finish http://site.test/"}));
-    auto& engine = *SimulatedWebEngine::of(webView->engine());
-    engine.tapLink("http://site.test/a");
-    settle();
-    EXPECT_EQ(delegate->types.back(), NavigationType::LinkActivated);
-    EXPECT_EQ(delegate->calls.back(), "fail -1001 http://site.test/a");
+TEST_F(UIWebViewTest, LoadFailingAfterItsPageIsShownTellsTheDelegateWithTheRequest) {
+    site().addPage("http://site.test/late", {.title = "Late", .failureAfterCommit = UrlErrorCode::timedOut});
+    auto webView = makeUIWebView();
+    loadAndWait(*webView, "/late");
+    EXPECT_EQ(webViewDelegate->calls, (std::vector<std::string>{"should http://site.test/late", "start",
+                                                                "fail -1001 http://site.test/late"}));
 }
 
-TEST_F(UIWebViewTest, NewWindowLinkLoadsHereAfterOneQuestion) {
-    webView->loadRequest(UrlRequest::withString("http://site.test/"));
-    settle();
-    delegate->calls.clear();
-    SimulatedWebEngine::of(webView->engine())->tapLink("http://site.test/pop");
-    settle();
-    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"should http://site.test/pop", "start", "finish http://site.test/pop"}));
-}
-
-TEST_F(UIWebViewTest, SynchronousEvaluationGivesText) {
-    webView->loadRequest(UrlRequest::withString("http://site.test/"));
-    settle();
-    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Home");
-    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("answer()"), "42");
-    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("nothing()"), "");
-}
-
-TEST_F(UIWebViewTest, FreshViewAnswersTheDefaultUserAgentAndLaterViewsSendTheRegisteredOne) {
-    std::string defaultAgent = webView->stringByEvaluatingJavaScriptFromString("navigator.userAgent");
-    EXPECT_EQ(defaultAgent, SimulatedWebContext::userAgentText);
+TEST_F(UIWebViewTest, RegisteredUserAgentGluedToItsSuffixIsSentAsItIs) {
+    std::string defaultAgent = makeUIWebView()->stringByEvaluatingJavaScriptFromString("navigator.userAgent");
     UserDefaults::standard().registerDefaults({{"UserAgent", defaultAgent + "Parvela/1.0"}});
-    auto later = std::make_shared<UIWebView>();
-    later->loadRequest(UrlRequest::withString("http://site.test/"));
-    settle();
-    EXPECT_EQ(site->receivedRequests().back().request.valueForHTTPHeaderField("User-Agent"), defaultAgent + "Parvela/1.0");
-}
-
-TEST_F(UIWebViewTest, UIWebViewsShareOneCookieJar) {
-    site->addPage("http://site.test/login", {.cookies = {{"session", "9"}}});
-    webView->loadRequest(UrlRequest::withString("http://site.test/login"));
-    settle();
-    auto other = std::make_shared<UIWebView>();
-    other->loadRequest(UrlRequest::withString("http://site.test/"));
-    settle();
-    EXPECT_EQ(other->stringByEvaluatingJavaScriptFromString("document.cookie"), "session=9");
+    auto later = makeUIWebView();
+    loadAndWait(*later, "/");
+    EXPECT_EQ(receivedHeader("/", "User-Agent"), defaultAgent + "Parvela/1.0");
 }
 
 TEST(JavaScriptText, IsWhatStringGivesInThePage) {
