@@ -54,7 +54,7 @@ TEST_F(SimulatedWebEngineTest, LoadStepsAndProgressFollowTheVirtualClock) {
     EXPECT_FALSE(engine->url());
 
     RunLoop::main().advance(SimulatedSite::defaultStepDelay);
-    EXPECT_EQ(client.events.back(), "url http://site.test/");
+    EXPECT_EQ(client.events, (std::vector<std::string>{"start", "commit", "url http://site.test/"}));
     EXPECT_EQ(engine->url()->absoluteString(), "http://site.test/");
     EXPECT_EQ(engine->title(), "Home");
     EXPECT_TRUE(engine->isLoading());
@@ -63,6 +63,14 @@ TEST_F(SimulatedWebEngineTest, LoadStepsAndProgressFollowTheVirtualClock) {
     EXPECT_EQ(client.events.back(), "finish");
     EXPECT_EQ(client.progress, (std::vector<double>{0.1, 0.5, 1.0}));
     EXPECT_FALSE(engine->isLoading());
+
+    std::optional<ScriptResult> answer;
+    engine->evaluateScript("document.title", [&](ScriptResult result) { answer = result; });
+    RunLoop::main().advance(SimulatedSite::defaultScriptDelay / 2);
+    EXPECT_FALSE(answer);
+    RunLoop::main().advance(SimulatedSite::defaultScriptDelay / 2);
+    ASSERT_TRUE(answer) << "a script answers after the site's script delay";
+    EXPECT_EQ(answer->value, Value("Home"));
 }
 
 struct FailureCase {

@@ -128,6 +128,7 @@ TEST_P(EngineContract, RedirectIsDecidedAndTheNavigationEndsAtItsTarget) {
     EXPECT_EQ(client.finished[0].request.absoluteString(), url("/article"));
     EXPECT_EQ(engine->url()->absoluteString(), url("/article"));
     EXPECT_TRUE(waitUntil([&] { return engine->title() == "Article"; }));
+    EXPECT_TRUE(waitUntil([&] { return engine->estimatedProgress() == 1.0; }, 5));
 }
 
 TEST_P(EngineContract, RefusedRedirectFailsItsNavigation) {

@@ -142,14 +142,17 @@ TEST_P(KindsContract, WKWebViewEvaluationAnswersLaterWithValueOrError) {
     loadAndWait(*webView, "/");
     std::vector<std::string> answers;
     webView->evaluateJavaScript("boom()", [&](std::optional<Value> value, std::optional<Error> error) {
-        answers.push_back(value ? "value" : error ? "error " + std::to_string(error->code) : "nothing");
+        answers.push_back(value ? "value"
+                          : error ? "error " + std::to_string(error->code) +
+                                        (error->localizedDescription.find("boom") != std::string::npos ? " boom" : "")
+                                  : "nothing");
     });
     webView->evaluateJavaScript("count()", [&](std::optional<Value> value, std::optional<Error>) {
         answers.push_back(value ? "value " + value->toJson().value_or("?") : "nothing");
     });
     EXPECT_TRUE(answers.empty()) << "answered on a later turn";
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));
-    EXPECT_EQ(answers, (std::vector<std::string>{"error " + std::to_string(ScriptErrorCode::exceptionOccurred), "value 42"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{"error " + std::to_string(ScriptErrorCode::exceptionOccurred) + " boom", "value 42"}));
 }
 
 TEST_P(KindsContract, BothKindsSendTheRegisteredUserAgent) {
