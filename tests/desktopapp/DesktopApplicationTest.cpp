@@ -161,8 +161,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadStart{"JsonArray", {"--push=@/bad.json"}, "[{\"tab\": 1}]", "payload is not a JSON object"},
         BadStart{"NoFileNamed", {"--push"}, nullptr, "--push needs a payload file"},
         BadStart{"UnknownOption", {"--open-url=wx0000000000000000://x"}, nullptr, "unknown option"},
-        BadStart{"NotAnAddress", {"just words"}, nullptr, "not an address"}),
+        BadStart{"NotAnAddress", {"just words"}, nullptr, "not an address"},
+        BadStart{"EmptyArgument", {""}, nullptr, "not an address"},
+        BadStart{"AddressNotUtf8", {"wx0000000000000000://oauth?code=\xff\xfe&state=parvela"}, nullptr, "not an address"},
+        BadStart{"AddressWithALineBreak", {"wx0000000000000000://a\nb"}, nullptr, "not an address"},
+        BadStart{"GoodAddressThenBadOption", {"wx0000000000000000://first", "--gapplication-service"}, nullptr,
+                 "unknown option"}),
     [](const auto& start) { return std::string(start.param.name); });
+
+TEST_F(DesktopApplicationTest, ManyAddressesAndAHugeOneArriveWholeAndInOrder) {
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 300; ++i) addresses.push_back("wx0000000000000000://n" + std::to_string(i));
+    // Near the longest single argument Linux passes (128 KiB).
+    addresses.push_back("wx0000000000000000://pay/?returnKey=" + std::string(120000, 'k'));
+    auto second = secondStart(addresses);
+    EXPECT_EQ(second.status, 0) << second.output.substr(0, 500);
+    std::string expected;
+    for (const auto& address : addresses) expected += "openURL " + address + "\n";
+    ASSERT_TRUE(firstPrinted(addresses.back() + "\n"));
+    std::string out = firstOutput();
+    EXPECT_NE(out.find(expected), std::string::npos);
+}
+
+TEST_F(DesktopApplicationTest, APayloadFileItsUserMayNotReadIsRefused) {
+    auto payload = writeFile("secret.json", R"({"tab": 1})");
+    fs::permissions(payload, fs::perms::none);
+    std::vector<std::string> command{PARVELA_PROBE, "--push", payload.string()};
+    // Root reads any file: the start runs as nobody then (refused before it needs the bus).
+    if (::geteuid() == 0) command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    auto second = runToEnd(command, parvela::test::testFolder() / "second.out");
+    EXPECT_EQ(second.status, 2) << second.output;
+    EXPECT_NE(second.output.find("not a readable file"), std::string::npos) << second.output;
+    EXPECT_EQ(firstOutput().find("remote"), std::string::npos);
+}
 
 TEST_F(DesktopApplicationTest, AHugePayloadFileIsRefused) {
     std::string huge = R"({"aps": {"alert": ")" + std::string(platform::PushDelivery::maximumPayloadSize, 'x') + "\"}}";
