@@ -54,7 +54,7 @@ TEST_F(SimulatedWebEngineTest, LoadStepsAndProgressFollowTheVirtualClock) {
     EXPECT_FALSE(engine->url());
 
     RunLoop::main().advance(SimulatedSite::defaultStepDelay);
-    EXPECT_EQ(client.events.back(), "url http://site.test/");
+    EXPECT_EQ(client.events, (std::vector<std::string>{"start", "commit", "url http://site.test/"}));
     EXPECT_EQ(engine->url()->absoluteString(), "http://site.test/");
     EXPECT_EQ(engine->title(), "Home");
     EXPECT_TRUE(engine->isLoading());
@@ -63,6 +63,14 @@ TEST_F(SimulatedWebEngineTest, LoadStepsAndProgressFollowTheVirtualClock) {
     EXPECT_EQ(client.events.back(), "finish");
     EXPECT_EQ(client.progress, (std::vector<double>{0.1, 0.5, 1.0}));
     EXPECT_FALSE(engine->isLoading());
+
+    std::optional<ScriptResult> answer;
+    engine->evaluateScript("document.title", [&](ScriptResult result) { answer = result; });
+    RunLoop::main().advance(SimulatedSite::defaultScriptDelay / 2);
+    EXPECT_FALSE(answer);
+    RunLoop::main().advance(SimulatedSite::defaultScriptDelay / 2);
+    ASSERT_TRUE(answer) << "a script answers after the site's script delay";
+    EXPECT_EQ(*answer, Value("Home"));
 }
 
 struct FailureCase {
@@ -149,8 +157,7 @@ TEST_F(SimulatedWebEngineTest, ScriptsTheSiteDoesNotKnowGiveNothing) {
     load("http://site.test/");
     settle();
     ScriptResult unknown = engine->evaluateScriptNow("unknownThing()");
-    EXPECT_FALSE(unknown.value);
-    EXPECT_FALSE(unknown.error);
+    EXPECT_EQ(unknown, std::nullopt);
 }
 
 TEST_F(SimulatedWebEngineTest, LostEvaluationsStillAnswerWithAnError) {
@@ -159,8 +166,8 @@ TEST_F(SimulatedWebEngineTest, LostEvaluationsStillAnswerWithAnError) {
     engine->evaluateScript("document.title", [&](ScriptResult result) { lost = result; });
     turn();
     ASSERT_TRUE(lost);
-    EXPECT_EQ(lost->error, WebErrors::scriptLost());
-    EXPECT_EQ(engine->evaluateScriptNow("document.title").error, WebErrors::scriptLost());
+    EXPECT_EQ(lost->error(), WebErrors::scriptLost());
+    EXPECT_EQ(engine->evaluateScriptNow("document.title").error(), WebErrors::scriptLost());
 }
 
 TEST_F(SimulatedWebEngineTest, CookiesStayWithinTheirContext) {
@@ -171,7 +178,7 @@ TEST_F(SimulatedWebEngineTest, CookiesStayWithinTheirContext) {
     stranger->load(UrlRequest::withString("http://site.test/a"));
     settle();
     EXPECT_EQ(site->receivedRequests().back().request.valueForHTTPHeaderField("Cookie"), std::nullopt);
-    EXPECT_EQ(stranger->evaluateScriptNow("document.cookie").value, Value(""));
+    EXPECT_EQ(stranger->evaluateScriptNow("document.cookie"), Value(""));
 }
 
 TEST_F(SimulatedWebEngineTest, ScriptAddedFrameComesAfterThePageLoaded) {
