@@ -4,20 +4,29 @@
 // secret-tool and GLib's gdbus.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "core/PVLogin.h"
 #include "core/Settings.h"
 #include "platform/desktop/SecretServiceKeychain.h"
 #include "platform/foundation/Log.h"
 #include "tests/support/TestEnvironment.h"
+
+extern char** environ;
 
 namespace {
 
@@ -172,6 +181,68 @@ TEST(SecretServiceKeychain, NoReachableServiceStoresNothingAnywhereAndSaysSoOnce
     EXPECT_TRUE(log.lines()[0].ends_with("; the item is not stored, and nothing is written in its place"));
     EXPECT_TRUE(log.lines()[1].ends_with("; no stored item can be read"));
     for (const auto& line : log.lines()) EXPECT_EQ(line.find(secret), std::string::npos);
+    EXPECT_FALSE(anyFileHolds(parvela::test::testFolder(), secret));
+}
+
+// A Secret Service that answers and has an unlocked default collection, but refuses every
+// search and new item: the stand-in of peers/refusing_secret_service.py, alone on a bus of
+// its own (dbus-run-session), which ends when the stand-in does.
+class RefusingSecretService {
+public:
+    explicit RefusingSecretService(const std::filesystem::path& recordFile) : m_record(recordFile) {
+        std::string script = PARVELA_SOURCE_DIR "/tests/platform/secretservice/peers/refusing_secret_service.py";
+        char* argv[] = {const_cast<char*>("dbus-run-session"), const_cast<char*>("--"),
+                        const_cast<char*>("/usr/bin/python3"), script.data(), const_cast<char*>(m_record.c_str()),
+                        nullptr};
+        if (posix_spawnp(&m_session, "dbus-run-session", nullptr, nullptr, argv, environ) != 0) return;
+        for (int i = 0; i < 200 && m_bus.empty(); ++i) {
+            std::istringstream ready(record());
+            std::string word;
+            if (ready >> word && word == "ready") ready >> m_service >> m_bus;
+            if (m_bus.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~RefusingSecretService() {
+        if (m_service > 0) ::kill(m_service, SIGTERM);
+        if (m_session > 0) ::waitpid(m_session, nullptr, 0);
+    }
+    RefusingSecretService(const RefusingSecretService&) = delete;
+    RefusingSecretService& operator=(const RefusingSecretService&) = delete;
+
+    // The bus it serves on; empty when it did not start.
+    const std::string& bus() const { return m_bus; }
+    std::string record() const {
+        std::ifstream file(m_record);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::filesystem::path m_record;
+    pid_t m_session = -1;
+    pid_t m_service = -1;
+    std::string m_bus;
+};
+
+TEST(SecretServiceKeychain, ARefusingServiceStoresNothingAnywhereAndSaysSo) {
+    RefusingSecretService refusing(parvela::test::testFolder() / "refused.txt");
+    ASSERT_FALSE(refusing.bus().empty()) << refusing.record();
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", refusing.bus().c_str(), 1);
+
+    SecretServiceKeychain keychain;
+    const std::string secret = "refused-secret-7d2e";
+    platform::Log::Capture log;
+    auto error = keychain.setText(secret, "com.example.Store", "token");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, SecretServiceKeychain::failedCode);
+    EXPECT_EQ(keychain.text("com.example.Store", "token"), std::nullopt);
+
+    EXPECT_NE(refusing.record().find("refused item com.example.Store (token)\nrefused search\n"), std::string::npos)
+        << refusing.record();
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_TRUE(log.lines()[0].starts_with("keychain: the Secret Service refused the item: ")) << log.lines()[0];
+    EXPECT_TRUE(log.lines()[0].ends_with("; the item is not stored, and nothing is written in its place"));
+    EXPECT_TRUE(log.lines()[1].starts_with("keychain: the Secret Service refused the search: ")) << log.lines()[1];
+    for (const auto& line : log.lines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
     EXPECT_FALSE(anyFileHolds(parvela::test::testFolder(), secret));
 }
 
