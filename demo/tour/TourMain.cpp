@@ -11,6 +11,17 @@
 #include "demo/tour/TourSteps.h"
 #include "demo/tour/XDriver.h"
 
+namespace {
+
+// A show for a person to look at, so it goes by the clock: the first page is up well within
+// firstPageSeconds, a page from the loopback site loaded and painted within pageSeconds, an
+// animation (a push, a presentation, the intro's paging) over within settleSeconds.
+constexpr double firstPageSeconds = 4.0;
+constexpr double pageSeconds = 2.5;
+constexpr double settleSeconds = 1.0;
+
+} // namespace
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: parvela-tour FOLDER\n";
@@ -36,19 +47,30 @@ int main(int argc, char** argv) {
         }
     };
     namespace step = parvela::demo::TourSteps;
-    parvela::demo::XDriver::pause(step::firstPageSeconds);
+    using parvela::demo::XDriver;
+    XDriver::pause(firstPageSeconds);
     shoot("1-intro");
-    step::leaveIntro(driver);
+    for (int page = 0; page < step::introPages; ++page) {
+        step::swipeIntroPage(driver);
+        XDriver::pause(settleSeconds);
+    }
+    XDriver::pause(pageSeconds - settleSeconds);
     shoot("2-home");
     step::selectTab(driver, 1);
+    XDriver::pause(pageSeconds);
     shoot("3-category");
     step::selectTab(driver, 0);
+    XDriver::pause(pageSeconds);
     step::openFirstPitch(driver);
+    XDriver::pause(settleSeconds + pageSeconds);
     shoot("4-pushed-page");
     step::goBack(driver);
+    XDriver::pause(settleSeconds);
     step::selectTab(driver, 3);
+    XDriver::pause(pageSeconds);
     shoot("5-login-screen");
     step::tapWeChatSignIn(driver);
+    XDriver::pause(settleSeconds);
     shoot("6-alert");
     return written == 6 ? 0 : 1;
 }

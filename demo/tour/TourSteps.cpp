@@ -5,49 +5,53 @@
 namespace parvela::demo::TourSteps {
 namespace {
 
-// The window's layout: a 20-pixel status area and a 44-pixel navigation bar above the web
-// view, a 49-pixel tab bar with four items along the bottom.
-constexpr int windowWidth = 375;
-constexpr int windowHeight = 667;
-constexpr int webTop = 64;
-constexpr int tabBarMiddle = windowHeight - 49 / 2;
+constexpr int tabBarMiddle = tabBarTop + tabBarHeight / 2;
 
-// Animations (a push, a presentation, the intro's paging) end well within this.
-constexpr double settleSeconds = 1.0;
-// A page from the loopback site is loaded and painted well within this.
-constexpr double pageSeconds = 2.5;
+// A point of the page shown, from the top of the web view.
+void tapPage(XDriver& driver, int x, int pageY) { driver.click(x, webTop + pageY); }
 
 } // namespace
 
-void leaveIntro(XDriver& driver) {
-    // Three pages; a swipe past the last one leaves the intro.
-    for (int page = 0; page < 3; ++page) {
-        driver.drag(windowWidth - 40, windowHeight / 2, 40, windowHeight / 2);
-        XDriver::pause(settleSeconds);
-    }
-    XDriver::pause(pageSeconds - settleSeconds);
+void swipeIntroPage(XDriver& driver) {
+    driver.drag(windowWidth - 40, windowHeight / 2, 40, windowHeight / 2);
 }
 
-void selectTab(XDriver& driver, int index) {
-    driver.click(windowWidth * (2 * index + 1) / 8, tabBarMiddle);
-    XDriver::pause(pageSeconds);
-}
+void selectTab(XDriver& driver, int index) { driver.click(windowWidth * (2 * index + 1) / 8, tabBarMiddle); }
+
+// The places below follow the demo pages' style: the header, the main block's 8-pixel
+// padding, then blocks whose margins collapse (16 around paragraphs, lists and forms).
 
 void openFirstPitch(XDriver& driver) {
-    // The home page's first pitch link: below the 56-pixel header and the list's margins.
-    driver.click(80, webTop + 104);
-    XDriver::pause(settleSeconds + pageSeconds);
+    // The home page's first pitch link, a 48-pixel block at the top of the list.
+    tapPage(driver, 80, 104);
 }
 
-void goBack(XDriver& driver) {
-    driver.click(25, 42);
-    XDriver::pause(settleSeconds);
-}
+void goBack(XDriver& driver) { driver.click(25, 42); }
+
+void tapLoginName(XDriver& driver) { tapPage(driver, windowWidth / 2, 102); }
+
+void tapPassword(XDriver& driver) { tapPage(driver, windowWidth / 2, 154); }
+
+void tapSignIn(XDriver& driver) { tapPage(driver, windowWidth / 2, 212); }
 
 void tapWeChatSignIn(XDriver& driver) {
-    // The login page's "Sign in with WeChat" link, under the form and the Weibo link.
-    driver.click(70, webTop + 304);
-    XDriver::pause(settleSeconds);
+    // The "Sign in with WeChat" link, under the form and the Weibo link.
+    tapPage(driver, 70, 304);
+}
+
+void pullToRefresh(XDriver& driver) {
+    driver.drag(windowWidth / 2, webTop + 80, windowWidth / 2, webTop + 320, 16);
+}
+
+void tapSignOut(XDriver& driver) {
+    // Under the "Signed in as" line and the pitch link.
+    tapPage(driver, windowWidth / 2, 184);
+}
+
+void confirmSignOut(XDriver& driver) {
+    // A 280 x 130 card whose top edge is at the middle of the window; "确定" is the left of
+    // two 100 x 44 buttons that stand 15 above its bottom.
+    driver.click(windowWidth / 2 - 60, windowHeight / 2 + 130 - 15 - 22);
 }
 
 } // namespace parvela::demo::TourSteps

@@ -127,7 +127,8 @@ std::string WebKitEngine::sentUserAgent() const {
 }
 
 void WebKitEngine::loadImpl(const UrlRequest& request) {
-    if (request.httpMethod() == "POST" && !request.httpBody().empty() && m_shownUrl) {
+    // Through a form even without a body: WebKitGTK would load any request as a GET.
+    if (request.httpMethod() == "POST" && m_shownUrl) {
         if (auto script = WebKitFormPosts::submitScript(request.absoluteString(), request.httpBody())) {
             m_lostPage.reset();
             m_formPost = WebKitFormPosts::Submission{request.absoluteString(), request.httpBody()};

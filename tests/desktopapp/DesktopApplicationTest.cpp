@@ -4,19 +4,15 @@
 // session bus (scripts/with-keyring.sh) and a display (scripts/with-display.sh).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,26 +22,20 @@
 #include "core/Settings.h"
 #include "platform/components/PushDelivery.h"
 #include "tests/desktopapp/NotificationServicePeer.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 // Last: Xlib's macros (None, Status) would break the headers above.
 #include <X11/Xlib.h>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fileText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-struct Finished {
-    int status = -1;
-    std::string output; // standard output and error
-};
+using parvela::test::ChildProcess;
+using parvela::test::fileText;
+using parvela::test::Finished;
+using parvela::test::runToEnd;
+using parvela::test::waitUntil;
 
 // The text as one word of the shell.
 std::string shellWord(const std::string& text) {
@@ -54,46 +44,26 @@ std::string shellWord(const std::string& text) {
     return word + "'";
 }
 
-// Runs a program to its end, bounded in time.
-Finished runToEnd(const std::vector<std::string>& arguments, const fs::path& outputFile) {
-    std::string command = "timeout 30";
-    for (const auto& argument : arguments) command += " " + shellWord(argument);
-    command += " >'" + outputFile.string() + "' 2>&1";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(outputFile)};
-}
-
 class DesktopApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("NO_AT_BRIDGE", "1", 1);
         ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
         m_firstOutput = parvela::test::testFolder() / "first.out";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, m_firstOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        char* argv[] = {const_cast<char*>(PARVELA_PROBE), nullptr};
-        ASSERT_EQ(posix_spawn(&m_first, PARVELA_PROBE, &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        m_first = std::make_unique<ChildProcess>(std::vector<std::string>{PARVELA_PROBE}, m_firstOutput);
+        ASSERT_TRUE(m_first->started());
         ASSERT_TRUE(firstPrinted("launched\n")) << fileText(m_firstOutput);
     }
     void TearDown() override {
-        if (m_first > 0) {
-            ::kill(m_first, SIGTERM);
-            int status = 0;
-            ::waitpid(m_first, &status, 0);
+        if (m_first && m_first->started()) {
+            int status = m_first->terminate();
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first instance ended badly: " << status;
         }
     }
 
     // Waits (bounded) until the first instance has written the text.
     bool firstPrinted(const std::string& text) {
-        for (int i = 0; i < 300; ++i) {
-            if (fileText(m_firstOutput).find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return waitUntil([&] { return fileText(m_firstOutput).find(text) != std::string::npos; }, 15);
     }
     std::string firstOutput() const { return fileText(m_firstOutput); }
     Finished secondStart(const std::vector<std::string>& arguments) {
@@ -109,7 +79,7 @@ protected:
 
 private:
     fs::path m_firstOutput;
-    pid_t m_first = -1;
+    std::unique_ptr<ChildProcess> m_first;
 };
 
 TEST_F(DesktopApplicationTest, ASecondStartHandsItsAddressToTheRunningInstance) {
@@ -329,11 +299,7 @@ protected:
     }
     // Asks every 50 ms, for at most 10 s, until the condition holds; whether it did.
     static bool eventually(const std::function<bool()>& condition) {
-        for (int i = 0; i < 200; ++i) {
-            if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return waitUntil(condition, 10);
     }
     bool lastHookIs(const std::string& hook) {
         return eventually([&] {

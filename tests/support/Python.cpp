@@ -5,21 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace parvela::test {
-namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-} // namespace
-
 std::string runPython(const std::string& program, const platform::Bytes& input) {
     static int run = 0;
     const std::filesystem::path folder = testFolder() / ("python-" + std::to_string(++run));
@@ -33,9 +24,9 @@ std::string runPython(const std::string& program, const platform::Bytes& input) 
                                 "' > '" + (folder / "output").string() + "' 2> '" + (folder / "errors").string() + "'";
     const int status = std::system(command.c_str());
     if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error("python3 failed: " + readFile(folder / "errors"));
+        throw std::runtime_error("python3 failed: " + fileText(folder / "errors"));
     }
-    return readFile(folder / "output");
+    return fileText(folder / "output");
 }
 
 } // namespace parvela::test

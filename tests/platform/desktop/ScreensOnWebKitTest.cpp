@@ -109,7 +109,8 @@ protected:
                                              nullptr);
     }
 
-    void signOut(const std::string& submission) {
+    void signOut(const std::string& submission,
+                 const std::string& body = "authenticity_token=a%2Bb%2Fc%3D&_method=delete") {
         ObjectCommon::saveToUserDefaultsWithValue(Value("true"), "isLogin");
         ObjectCommon::saveToUserDefaultsWithValue(Value("false"), "logoutFlag");
         launch();
@@ -134,7 +135,7 @@ protected:
         auto posts = received("/logout");
         ASSERT_EQ(posts.size(), 1u);
         EXPECT_EQ(posts[0].method, "POST");
-        EXPECT_EQ(posts[0].body, "authenticity_token=a%2Bb%2Fc%3D&_method=delete");
+        EXPECT_EQ(posts[0].body, body);
     }
 
     std::shared_ptr<TabBarController> tabs;
@@ -175,6 +176,13 @@ TEST_P(ScreensOnWebKitTest, ASignOutFormIsConfirmedAndSentAgainWithItsBody) {
 
 TEST_P(ScreensOnWebKitTest, ASignOutFormSubmittedByThePageIsSentAgainWithItsBody) {
     signOut("document.getElementById('out').submit()");
+}
+
+// A form without fields posts an empty body: sent again, it is still a POST.
+TEST_P(ScreensOnWebKitTest, ASignOutFormWithoutFieldsIsSentAgainAsAPost) {
+    signOut("(() => { const form = document.createElement('form'); form.method = 'post'; form.action = '/logout';"
+            " document.body.appendChild(form); form.submit(); })()",
+            "");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, ScreensOnWebKitTest, ::testing::Values(Engine::WK, Engine::UI),

@@ -1,0 +1,371 @@
+// The real application, end to end: the built `parvela` program on a fresh profile, on the
+// demo site (the `parvela-demo` program), driven through the X server with XTest as a user
+// would, on a private session bus with a keyring of its own (scripts/with-keyring.sh) and a
+// display (scripts/with-display.sh). Each step waits for what shows that it is done: the
+// window's picture at a few pixels, the demo site's request log, the defaults file on
+// disk, the application's log lines.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/Settings.h"
+#include "demo/tour/TourSteps.h"
+#include "demo/tour/XDriver.h"
+#include "platform/foundation/Bundle.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Python.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace step = parvela::demo::TourSteps;
+using parvela::demo::XDriver;
+using parvela::test::ChildProcess;
+using parvela::test::fileText;
+using parvela::test::waitUntil;
+using Picture = XDriver::Picture;
+
+// Bounds for what the machine does, loaded or not; a step normally takes a second or less.
+constexpr double startSeconds = 60;
+constexpr double stepSeconds = 30;
+
+// Colours of the demo pages and of the application.
+constexpr std::uint32_t pageHeaderBlue = 0x2a6fdb;
+constexpr std::uint32_t signInGreen = 0x15cf64;
+constexpr std::uint32_t signOutRed = 0xd9453b;
+constexpr std::uint32_t confirmGreen = 0x21cf87; // the sign-out confirmation's "确定"
+constexpr std::uint32_t white = 0xffffff;
+constexpr std::uint32_t introGreen = 0x3bbd79;
+
+bool near(std::uint32_t pixel, std::uint32_t colour, int tolerance = 16) {
+    for (int shift : {0, 8, 16}) {
+        int difference = static_cast<int>((pixel >> shift) & 0xff) - static_cast<int>((colour >> shift) & 0xff);
+        if (difference > tolerance || difference < -tolerance) return false;
+    }
+    return true;
+}
+
+// The colour as it shows under the alert's dimming (black at 0.4 over it).
+std::uint32_t dimmed(std::uint32_t colour) {
+    std::uint32_t result = 0;
+    for (int shift : {0, 8, 16}) result |= static_cast<std::uint32_t>(((colour >> shift) & 0xff) * 6 / 10) << shift;
+    return result;
+}
+
+bool sized(const Picture& picture) {
+    return picture.width >= step::windowWidth && picture.height >= step::windowHeight;
+}
+
+// A demo page's header at the top of the web view, in this colour (dimmed or not): both
+// ends of the header, beside its text.
+bool pageHeaderIn(const Picture& picture, std::uint32_t colour) {
+    return sized(picture) && near(picture.at(4, step::webTop + 4), colour) &&
+           near(picture.at(step::windowWidth - 4, step::webTop + step::pageHeaderHeight - 4), colour);
+}
+bool pageShown(const Picture& picture) { return pageHeaderIn(picture, pageHeaderBlue); }
+
+// The tab bar along the bottom, with this item selected: the selected item's image and
+// title are drawn in the selected colour, the others' are not.
+int greenPixelsInTabItem(const Picture& picture, int index) {
+    int count = 0;
+    for (int y = step::tabBarTop + 2; y < step::windowHeight - 2; ++y) {
+        for (int x = step::windowWidth * index / 4 + 2; x < step::windowWidth * (index + 1) / 4 - 2; ++x) {
+            if (near(picture.at(x, y), signInGreen, 40)) ++count;
+        }
+    }
+    return count;
+}
+bool tabBarShows(const Picture& picture, int selected) {
+    if (!sized(picture)) return false;
+    for (int index = 0; index < 4; ++index) {
+        bool green = greenPixelsInTabItem(picture, index) >= 20;
+        if (green != (index == selected)) return false;
+    }
+    return true;
+}
+bool noTabBar(const Picture& picture) {
+    if (!sized(picture)) return false;
+    for (int index = 0; index < 4; ++index) {
+        if (greenPixelsInTabItem(picture, index) > 0) return false;
+    }
+    return true;
+}
+
+// The demo's login page (its green "Sign in" button) on the login screen, which has no tab bar.
+bool loginPageShown(const Picture& picture) {
+    return pageShown(picture) && noTabBar(picture) &&
+           near(picture.at(step::windowWidth / 2, step::webTop + 230), signInGreen);
+}
+
+// The demo's mine page, signed in (its red "Sign out" button), on the mine tab.
+bool minePageSignedIn(const Picture& picture) {
+    return pageShown(picture) && tabBarShows(picture, 3) &&
+           near(picture.at(step::windowWidth / 2, step::webTop + 202), signOutRed);
+}
+
+bool homeTabShown(const Picture& picture) { return pageShown(picture) && tabBarShows(picture, 0); }
+
+// The intro's pages, over the whole window in their green.
+bool introShown(const Picture& picture) {
+    return sized(picture) && near(picture.at(4, 100), introGreen) &&
+           near(picture.at(step::windowWidth - 4, step::windowHeight - 60), introGreen);
+}
+
+// The sign-out confirmation over the page: the page dimmed around a white card whose left
+// button is the green "确定", standing in the lower half of the window.
+bool confirmationShown(const Picture& picture) {
+    const int middle = step::windowHeight / 2;
+    return pageHeaderIn(picture, dimmed(pageHeaderBlue)) && near(picture.at(step::windowWidth / 2, middle + 8), white) &&
+           near(picture.at(step::windowWidth / 2 - 90, middle + 93), confirmGreen) &&
+           near(picture.at(step::windowWidth / 2 + 90, middle + 93), white, 40);
+}
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = parvela::test::testFolder();
+        // A fresh profile: a first start, with the intro; nothing of the user's is touched.
+        for (const char* name : {"home", "config", "data", "cache"}) fs::create_directories(m_folder / name);
+        ::setenv("HOME", (m_folder / "home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (m_folder / "cache").c_str(), 1);
+        ::setenv("NO_AT_BRIDGE", "1", 1);
+        ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+
+        m_site = std::make_unique<ChildProcess>(std::vector<std::string>{PARVELA_DEMO}, m_folder / "site.log");
+        const std::string announced = "Parvela demo site: ";
+        ASSERT_TRUE(waitUntil([&] { return siteLog().find('\n', siteLog().find(announced)) != std::string::npos; },
+                              startSeconds))
+            << siteLog();
+        std::string log = siteLog();
+        size_t start = log.find(announced) + announced.size();
+        m_root = log.substr(start, log.find('\n', start) - start);
+        ::setenv("PARVELA_SITE", m_root.c_str(), 1);
+
+        m_app = std::make_unique<ChildProcess>(std::vector<std::string>{PARVELA_APP}, m_folder / "app.log");
+        ASSERT_TRUE(m_driver.connected()) << "no X display";
+        ASSERT_TRUE(m_driver.findWindow("Parvela", startSeconds)) << appLog();
+    }
+
+    void TearDown() override {
+        if (HasFailure()) {
+            // What the window showed last, beside the test's output, for whoever reads the failure.
+            std::string name = "e2e-failure-" + std::to_string(::getpid()) + ".png";
+            if (XDriver::writePng(m_driver.picture(), (fs::current_path() / name).string())) {
+                std::cerr << "the window's last picture: " << (fs::current_path() / name).string() << "\n";
+            }
+            std::cerr << "application log:\n" << appLog() << "\nsite log:\n" << siteLog() << "\n";
+        }
+        if (m_app) {
+            int status = m_app->terminate();
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the application ended badly: " << status;
+        }
+    }
+
+    std::string siteLog() const { return fileText(m_folder / "site.log"); }
+    std::string appLog() const { return m_app ? m_app->output() : std::string(); }
+
+    // How many requests of this method and path the site answered with this status.
+    int served(const std::string& request, int status = 200) const {
+        std::string line = request + " " + std::to_string(status) + "\n";
+        std::string log = siteLog();
+        int count = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + line.size())) {
+            if (at == 0 || log[at - 1] == '\n') ++count;
+        }
+        return count;
+    }
+
+    // The stored defaults, read by Python's property-list reader.
+    fs::path defaultsFile() const {
+        return m_folder / "config" / platform::Bundle::main().bundleIdentifier().value_or("") / "defaults.plist";
+    }
+    nlohmann::json defaults() const {
+        std::string bytes = fileText(defaultsFile());
+        if (bytes.empty()) return nlohmann::json::object();
+        std::string json = parvela::test::runPython(
+            "import json, plistlib, sys\nprint(json.dumps(plistlib.load(sys.stdin.buffer), default=str))\n",
+            platform::Bytes(bytes.begin(), bytes.end()));
+        return nlohmann::json::parse(json);
+    }
+    std::string storedText(const std::string& key) const {
+        auto all = defaults();
+        return all.contains(key) && all[key].is_string() ? all[key].get<std::string>() : "(none)";
+    }
+
+    // Waits until the window's picture shows what is asked for.
+    void expectPicture(const std::string& what, const std::function<bool(const Picture&)>& shows) {
+        bool shown = waitUntil([&] { return shows(m_driver.picture()); }, stepSeconds);
+        EXPECT_TRUE(shown) << "the window did not show " << what;
+    }
+    void expectServed(const std::string& request, int count, int status = 200) {
+        bool done = waitUntil([&] { return served(request, status) >= count; }, stepSeconds);
+        EXPECT_TRUE(done) << "the site did not answer \"" << request << " " << status << "\" " << count << " time(s)";
+    }
+    void expectStored(const std::string& key, const std::string& value) {
+        bool stored = waitUntil([&] { return storedText(key) == value; }, stepSeconds);
+        EXPECT_TRUE(stored) << "\"" << key << "\" is " << storedText(key) << ", not " << value;
+    }
+    void expectLogged(const std::string& line) {
+        bool logged = waitUntil([&] { return appLog().find(line) != std::string::npos; }, stepSeconds);
+        EXPECT_TRUE(logged) << "the application did not log \"" << line << "\"";
+    }
+
+    // Until the window's picture has changed from `before` and then holds still for a while
+    // (an animation under load may skip a frame or two, never a few).
+    void waitForChangeAndRest(const Picture& before) {
+        EXPECT_TRUE(waitUntil([&] { return m_driver.picture().pixels != before.pixels; }, stepSeconds))
+            << "the window did not change";
+        Picture last = m_driver.picture();
+        int stillSamples = 0;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                Picture now = m_driver.picture();
+                stillSamples = now.pixels == last.pixels ? stillSamples + 1 : 0;
+                last = std::move(now);
+                return stillSamples >= 6;
+            },
+            stepSeconds))
+            << "the window did not come to rest";
+    }
+
+    // A second start of the program with these arguments, which hands them to this one.
+    parvela::test::Finished secondStart(const std::vector<std::string>& arguments) {
+        std::vector<std::string> command{PARVELA_APP};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return parvela::test::runToEnd(command, m_folder / "second.log");
+    }
+
+    fs::path m_folder;
+    std::string m_root;
+    std::unique_ptr<ChildProcess> m_site;
+    std::unique_ptr<ChildProcess> m_app;
+    XDriver m_driver;
+};
+
+TEST_F(EndToEndTest, AUserWalksThroughTheApplicationOnTheDemoSite) {
+    std::string token;
+    // A first start: the intro over the home tab, which loads the site's home page.
+    expectServed("GET /", 1);
+    expectStored("isLogin", "false");
+    expectPicture("the intro", introShown);
+    {
+        SCOPED_TRACE("leaving the intro");
+        // A swipe a page; one made while the last still moves may be taken for the same
+        // page, so the swipes go on (a few more at most) until the intro has gone.
+        for (int swipes = 0; swipes < step::introPages + 2 && !homeTabShown(m_driver.picture()); ++swipes) {
+            Picture before = m_driver.picture();
+            step::swipeIntroPage(m_driver);
+            waitForChangeAndRest(before);
+        }
+        expectPicture("the home page over the tab bar", homeTabShown);
+    }
+    ASSERT_FALSE(HasFailure());
+
+    {
+        SCOPED_TRACE("a pushed page from the home tab, and back");
+        step::openFirstPitch(m_driver);
+        expectServed("GET /pitches/1", 1);
+        expectPicture("the pushed page without the tab bar",
+                      [](const Picture& picture) { return pageShown(picture) && noTabBar(picture); });
+        step::goBack(m_driver);
+        expectPicture("the home tab again", homeTabShown);
+    }
+    ASSERT_FALSE(HasFailure());
+
+    {
+        SCOPED_TRACE("the mine tab, signed out: the login screen; signing in on it");
+        int loginPages = served("GET /login");
+        step::selectTab(m_driver, 3);
+        expectServed("GET /login", loginPages + 1);
+        expectPicture("the login page", loginPageShown);
+        step::tapLoginName(m_driver);
+        m_driver.type("e2e-user");
+        step::tapPassword(m_driver);
+        m_driver.type("secret-42");
+        step::tapSignIn(m_driver);
+        expectServed("POST /login", 1, 303);
+        expectStored("isLogin", "true");
+        // The token the site gave reached the keychain, and the site takes it.
+        expectServed("GET /api/users/info.json", 1);
+        expectPicture("the mine page, signed in", minePageSignedIn);
+        // Read by libsecret's own tool from the Secret Service.
+        auto stored = parvela::test::runToEnd(
+            {"secret-tool", "lookup", "service", PVKeychainService(), "account", "token"}, m_folder / "secret.log");
+        EXPECT_EQ(stored.status, 0) << stored.output;
+        token = stored.output;
+        EXPECT_EQ(token.size(), 40u) << token;
+    }
+    ASSERT_FALSE(HasFailure());
+
+    {
+        SCOPED_TRACE("pull to refresh on the mine page");
+        int minePages = served("GET /home");
+        step::pullToRefresh(m_driver);
+        expectServed("GET /home", minePages + 1);
+        expectPicture("the mine page again", minePageSignedIn);
+    }
+    ASSERT_FALSE(HasFailure());
+
+    {
+        SCOPED_TRACE("second starts hand a WeChat return address and push payloads to this one");
+        auto returned = secondStart({PVWeChatAppID() + "://oauth?code=e2e&state=parvela"});
+        EXPECT_EQ(returned.status, 0) << returned.output;
+        // In the foreground a payload becomes a local notification, and every second one
+        // jumps: two of them select the messages tab, which shows the signed-in user's page.
+        fs::path payload = m_folder / "payload.json";
+        std::ofstream(payload) << R"({"aps": {"alert": "新消息"}, "tab": 2})";
+        for (int i = 0; i < 2; ++i) {
+            auto pushed = secondStart({"--push", payload.string()});
+            EXPECT_EQ(pushed.status, 0) << pushed.output;
+        }
+        expectServed("GET /users/messages", 1);
+        expectPicture("the messages tab",
+                      [](const Picture& picture) { return pageShown(picture) && tabBarShows(picture, 2); });
+        EXPECT_EQ(appLog().find("not a request"), std::string::npos) << appLog();
+        EXPECT_TRUE(m_app->running());
+    }
+    ASSERT_FALSE(HasFailure());
+
+    {
+        SCOPED_TRACE("signing out through the confirmation, from the mine tab");
+        step::selectTab(m_driver, 3);
+        expectPicture("the mine page, signed in", minePageSignedIn);
+        step::tapSignOut(m_driver);
+        expectLogged("logoutView.titleLable.text : 确定要退出吗 ？");
+        expectPicture("the confirmation over the page", confirmationShown);
+        EXPECT_EQ(served("POST /logout", 303), 0) << "signed out before the confirmation";
+        int loginPages = served("GET /login");
+        step::confirmSignOut(m_driver);
+        expectServed("POST /logout", 1, 303);
+        expectStored("isLogin", "false");
+        expectStored("logoutFlag", "false");
+        // Signed out, the login screen comes again; its back button leads to the home tab.
+        expectServed("GET /login", loginPages + 1);
+        expectPicture("the login page again", loginPageShown);
+        step::goBack(m_driver);
+        expectPicture("the home tab after signing out", homeTabShown);
+    }
+
+    // The token went to the keychain only: not to the log, not to the defaults file.
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(appLog().find(token), std::string::npos);
+    EXPECT_EQ(fileText(defaultsFile()).find(token), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "tests/support/ChildProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace parvela::test {
+namespace {
+
+std::vector<char*> argumentVector(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Starts the program with its standard output and error in the file; -1 when it cannot.
+pid_t spawn(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile) {
+    if (arguments.empty()) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    auto argv = argumentVector(arguments);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+} // namespace
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool waitUntil(const std::function<bool()>& condition, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (true) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+Finished runToEnd(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile, int seconds) {
+    std::vector<std::string> bounded{"timeout", std::to_string(seconds)};
+    bounded.insert(bounded.end(), arguments.begin(), arguments.end());
+    pid_t pid = spawn(bounded, outputFile);
+    if (pid <= 0) return {-1, "cannot start " + arguments.front()};
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // timeout(1) ends with 124 when the time ran out.
+    bool exited = WIFEXITED(status) && WEXITSTATUS(status) != 124;
+    return {exited ? WEXITSTATUS(status) : -1, fileText(outputFile)};
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile)
+    : m_pid(spawn(arguments, outputFile)), m_started(m_pid > 0), m_outputFile(outputFile) {}
+
+ChildProcess::~ChildProcess() { terminate(); }
+
+bool ChildProcess::running() {
+    if (m_pid <= 0) return false;
+    int status = 0;
+    if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
+    m_endStatus = status;
+    m_pid = -1;
+    return false;
+}
+
+int ChildProcess::terminate() {
+    if (!running()) return std::exchange(m_endStatus, -1);
+    ::kill(m_pid, SIGTERM);
+    int status = 0;
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = -1;
+    return status;
+}
+
+} // namespace parvela::test
