@@ -5,11 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,15 +15,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "core/PVLogin.h"
 #include "core/Settings.h"
 #include "platform/desktop/SecretServiceKeychain.h"
 #include "platform/foundation/Log.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
-
-extern char** environ;
 
 namespace {
 
@@ -189,36 +184,35 @@ TEST(SecretServiceKeychain, NoReachableServiceStoresNothingAnywhereAndSaysSoOnce
 // its own (dbus-run-session), which ends when the stand-in does.
 class RefusingSecretService {
 public:
-    explicit RefusingSecretService(const std::filesystem::path& recordFile) : m_record(recordFile) {
-        std::string script = PARVELA_SOURCE_DIR "/tests/platform/secretservice/peers/refusing_secret_service.py";
-        char* argv[] = {const_cast<char*>("dbus-run-session"), const_cast<char*>("--"),
-                        const_cast<char*>("/usr/bin/python3"), script.data(), const_cast<char*>(m_record.c_str()),
-                        nullptr};
-        if (posix_spawnp(&m_session, "dbus-run-session", nullptr, nullptr, argv, environ) != 0) return;
-        for (int i = 0; i < 200 && m_bus.empty(); ++i) {
-            std::istringstream ready(record());
-            std::string word;
-            if (ready >> word && word == "ready") ready >> m_service >> m_bus;
-            if (m_bus.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+    explicit RefusingSecretService(const std::filesystem::path& recordFile)
+        : m_record(recordFile),
+          m_session({"dbus-run-session", "--", "/usr/bin/python3",
+                     PARVELA_SOURCE_DIR "/tests/platform/secretservice/peers/refusing_secret_service.py", recordFile.string()},
+                    recordFile.string() + ".out") {
+        parvela::test::waitUntil(
+            [&] {
+                std::istringstream ready(record());
+                std::string word;
+                if (ready >> word && word == "ready") ready >> m_service >> m_bus;
+                return !m_bus.empty();
+            },
+            10);
     }
+    // The stand-in first: the session then ends its bus, and itself.
     ~RefusingSecretService() {
         if (m_service > 0) ::kill(m_service, SIGTERM);
-        if (m_session > 0) ::waitpid(m_session, nullptr, 0);
+        parvela::test::waitUntil([&] { return !m_session.running(); }, 10);
     }
     RefusingSecretService(const RefusingSecretService&) = delete;
     RefusingSecretService& operator=(const RefusingSecretService&) = delete;
 
     // The bus it serves on; empty when it did not start.
     const std::string& bus() const { return m_bus; }
-    std::string record() const {
-        std::ifstream file(m_record);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
+    std::string record() const { return parvela::test::fileText(m_record); }
 
 private:
     std::filesystem::path m_record;
-    pid_t m_session = -1;
+    parvela::test::ChildProcess m_session;
     pid_t m_service = -1;
     std::string m_bus;
 };
