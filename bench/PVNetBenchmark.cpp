@@ -84,7 +84,7 @@ void httpClientGet(benchmark::State& state) {
     for (auto _ : state) {
         bool done = false;
         client.send(request, [&](platform::HttpResult result) {
-            if (!std::holds_alternative<platform::HttpResponse>(result)) state.SkipWithError("request failed");
+            if (!result.ok()) state.SkipWithError("request failed");
             done = true;
         });
         loop.runUntil([&] { return done; });
