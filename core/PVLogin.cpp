@@ -27,7 +27,7 @@ void PVLogin::getTokenAndSaveToKeychain(const platform::Url& url) {
         if (token) token->resize(std::min(token->size(), token->find("&token_type")));
     }
     // The error, never the token, goes to the log.
-    if (auto error = platform::Keychain::current().setText(token, PVKeychainService(), tokenAccount)) {
+    if (auto error = platform::Keychain::current().setText(token, PVKeychainService(), tokenAccount).failure()) {
         platform::NSLog("save to keychain failed:%@", *error);
     }
 }

@@ -26,7 +26,7 @@
 namespace {
 
 std::optional<platform::Value> parseJson(const platform::Bytes& body) {
-    return platform::Value::fromJson(std::string(body.begin(), body.end()));
+    return platform::Value::fromJson(std::string(body.begin(), body.end())).asOptional();
 }
 
 // A usable user identifier: a number, or text that is not empty.

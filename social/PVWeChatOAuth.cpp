@@ -22,8 +22,6 @@ std::optional<std::string> fetchText(const std::string& address) {
 
 // A reply parsed as JSON; nullopt for text that is not JSON. Parsed off the main thread,
 // so that a huge reply costs the main thread nothing.
-std::optional<platform::Value> parseJson(const std::string& text) { return platform::Value::fromJson(text); }
-
 // What a fetch step hands to the main thread: whether a reply came, and its JSON.
 struct FetchedReply {
     bool arrived = false;
@@ -33,7 +31,7 @@ struct FetchedReply {
 FetchedReply fetchJson(const std::string& address) {
     const std::optional<std::string> text = fetchText(address);
     if (!text) return {};
-    return {true, parseJson(*text)};
+    return {true, platform::Value::fromJson(*text).asOptional()};
 }
 
 std::string textMember(const platform::Value& object, std::string_view key) {
@@ -102,9 +100,9 @@ void PVWeChatOAuth::getWeChatUserInfo(const std::string& accessToken, const std:
 }
 
 std::optional<std::string> PVWeChatOAuth::loginSuccessScript(const std::string& reply) {
-    const std::optional<platform::Value> json = parseJson(reply);
+    const auto json = platform::Value::fromJson(reply);
     if (!json) return std::nullopt;
-    std::optional<std::string> text = json->toJson();
+    auto text = json->toJson();
     if (!text) return std::nullopt;
     // Valid JSON, but not valid script before ES2019: these two end a line inside a string.
     replaceAll(*text, "\u2028", "\\u2028");

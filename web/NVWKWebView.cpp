@@ -17,6 +17,14 @@ void NVWKWebView::loadRequestFromString(const std::optional<std::string>& text) 
     loadRequest(platform::UrlRequest::withString(text.value_or("")));
 }
 
+void NVWKWebView::evaluateJavaScript(const std::string& script, EvaluateJavaScriptCompletion completion) {
+    WKWebView::evaluateJavaScript(script, [completion = std::move(completion)](platform::ScriptResult result) {
+        if (!completion) return;
+        if (result) completion(std::move(*result), std::nullopt);
+        else completion(std::nullopt, result.error());
+    });
+}
+
 std::optional<std::string> NVWKWebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
     // Shared with the completion: it may run in a nested wait of another evaluation.
     struct Wait {
@@ -24,11 +32,11 @@ std::optional<std::string> NVWKWebView::stringByEvaluatingJavaScriptFromString(c
         bool done = false;
     };
     auto wait = std::make_shared<Wait>();
-    WKWebView::evaluateJavaScript(script, [wait](std::optional<platform::Value> value, std::optional<platform::Error> error) {
-        if (error) {
-            platform::NSLog("evaluateJavaScript error : %@", error->localizedDescription);
-        } else if (value) {
-            wait->result = platform::Log::format("%@", {*value});
+    WKWebView::evaluateJavaScript(script, [wait](platform::ScriptResult result) {
+        if (!result) {
+            platform::NSLog("evaluateJavaScript error : %@", result.error().localizedDescription);
+        } else if (*result) {
+            wait->result = platform::Log::format("%@", {**result});
         }
         wait->done = true;
     });

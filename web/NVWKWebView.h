@@ -24,9 +24,7 @@ public:
     void goBack() override { WKWebView::goBack(); }
     void reload() override { WKWebView::reload(); }
     std::optional<platform::Url> currentURL() const override { return WKWebView::URL(); }
-    void evaluateJavaScript(const std::string& script, EvaluateJavaScriptCompletion completion) override {
-        WKWebView::evaluateJavaScript(script, std::move(completion));
-    }
+    void evaluateJavaScript(const std::string& script, EvaluateJavaScriptCompletion completion) override;
     // Waits for the engine's answer in nested runs of the main run loop (other main-thread
     // work, a second blocking evaluation included, runs meanwhile). The value as "%@"
     // formats it; none when the script gave nothing or threw (logged).

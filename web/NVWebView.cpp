@@ -18,7 +18,7 @@ std::optional<platform::Url> NVWebView::URL() const {
 void NVWebView::evaluateJavaScript(const std::string& script, EvaluateJavaScriptCompletion completion) {
     std::string reply = UIWebView::stringByEvaluatingJavaScriptFromString(platform::Log::format("JSON.stringify(%@)", {script}));
     if (!completion) return;
-    std::optional<platform::Value> parsed = platform::Value::fromJson(reply);
+    std::optional<platform::Value> parsed = platform::Value::fromJson(reply).asOptional();
     // Only a top-level object or array counts as a result.
     if (parsed && !parsed->isDictionary() && !parsed->isArray()) parsed.reset();
     completion(std::move(parsed), std::nullopt);

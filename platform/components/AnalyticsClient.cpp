@@ -5,7 +5,6 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/ParserGuard.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace platform {
@@ -29,9 +28,8 @@ std::filesystem::path AnalyticsClient::recordFile() {
 }
 
 std::optional<AnalyticsClient::StartRecord> AnalyticsClient::startRecord() {
-    auto read = files::read(recordFile());
-    auto* bytes = std::get_if<Bytes>(&read);
-    if (!bytes || !parserGuard::propertyListSafeToParse(*bytes)) return std::nullopt;
+    auto bytes = files::read(recordFile());
+    if (!bytes) return std::nullopt;
     auto list = Value::fromPropertyList(*bytes);
     if (!list || !list->dictionary()) return std::nullopt;
     StartRecord record;
@@ -57,7 +55,8 @@ void AnalyticsClient::startWithAppkey(const std::string& appKey, long reportPoli
     };
     auto bytes = Value(std::move(list)).toPropertyList(Value::PlistFormat::Xml);
     if (!bytes) return;
-    if (auto failure = files::writeAtomically(recordFile(), *bytes)) NSLog("Analytics start not recorded: %@", *failure);
+    if (auto failure = files::writeAtomically(recordFile(), *bytes).failure())
+        NSLog("Analytics start not recorded: %@", failure->localizedDescription);
 }
 
 } // namespace platform

@@ -6,7 +6,6 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ParserGuard.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/views/AlertView.h"
@@ -23,15 +22,13 @@ constexpr std::size_t tokenLength = 32;
 constexpr const char* tokenKey = "deviceToken";
 
 std::optional<Bytes> readToken(const std::filesystem::path& file) {
-    auto read = files::read(file);
-    auto* bytes = std::get_if<Bytes>(&read);
+    auto bytes = files::read(file);
     if (!bytes) {
-        auto& failure = std::get<files::ReadFailure>(read);
-        if (!failure.missing) NSLog("Push device token unreadable, making a new one: %@", failure.reason);
+        if (!files::isMissing(bytes.error()))
+            NSLog("Push device token unreadable, making a new one: %@", bytes.error().localizedDescription);
         return std::nullopt;
     }
-    std::optional<Value> list;
-    if (parserGuard::propertyListSafeToParse(*bytes)) list = Value::fromPropertyList(*bytes);
+    auto list = Value::fromPropertyList(*bytes);
     const Value* token = list ? list->find(tokenKey) : nullptr;
     if (token && token->data() && token->data()->size() == tokenLength) return *token->data();
     NSLog("Push device token unreadable, making a new one: %@", file.string());
@@ -73,7 +70,8 @@ Bytes LocalPushClient::deviceToken() {
         m_token = makeToken();
         auto list = Value(Value::Dictionary{{tokenKey, *m_token}}).toPropertyList(Value::PlistFormat::Xml);
         // Without the file the token lasts for this run only; the service sees a new device next time.
-        if (auto failure = files::writeAtomically(file, *list)) NSLog("Push device token not kept: %@", *failure);
+        if (auto failure = files::writeAtomically(file, *list).failure())
+            NSLog("Push device token not kept: %@", failure->localizedDescription);
     }
     return *m_token;
 }

@@ -6,40 +6,46 @@
 #include "platform/components/PushClient.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/ParserGuard.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controllers/Application.h"
 
 namespace platform::PushDelivery {
 
-std::variant<Value::Dictionary, std::string> readPayloadFile(const std::filesystem::path& file) {
+namespace {
+
+Error refusal(long code, std::string reason) { return Error(ErrorDomain::cocoa, code, std::move(reason)); }
+
+} // namespace
+
+Result<Value::Dictionary> readPayloadFile(const std::filesystem::path& file) {
+    const Error unreadable = refusal(CocoaErrorCode::fileReadUnknown, "not a readable file: " + file.string());
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return "not a readable file: " + file.string();
+    if (!std::filesystem::is_regular_file(file, error)) return unreadable;
     std::ifstream stream(file, std::ios::binary);
-    if (!stream) return "not a readable file: " + file.string();
+    if (!stream) return unreadable;
     // Read one byte past the limit, whatever the file claims to measure.
     std::string text(maximumPayloadSize + 1, '\0');
     stream.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(stream.gcount()));
-    if (text.size() > maximumPayloadSize) return "payload larger than " + std::to_string(maximumPayloadSize) + " bytes";
-    std::optional<Value> json;
-    if (parserGuard::jsonSafeToParse(text)) json = Value::fromJson(text);
-    if (!json) return "payload is not JSON";
-    if (!json->dictionary()) return "payload is not a JSON object";
-    return *json->dictionary();
+    if (text.size() > maximumPayloadSize)
+        return refusal(CocoaErrorCode::fileReadTooLarge, "payload larger than " + std::to_string(maximumPayloadSize) + " bytes");
+    auto json = Value::fromJson(text);
+    if (!json) return refusal(CocoaErrorCode::propertyListReadCorrupt, "payload is not JSON");
+    if (!json->dictionary()) return refusal(CocoaErrorCode::propertyListReadCorrupt, "payload is not a JSON object");
+    return std::move(*json->dictionary());
 }
 
 bool deliverPayloadFile(const std::filesystem::path& file) {
     auto payload = readPayloadFile(file);
-    if (auto* reason = std::get_if<std::string>(&payload)) {
-        NSLog("Push payload refused: %@", *reason);
-        RunLoop::main().post([reason = *reason] {
+    if (!payload) {
+        NSLog("Push payload refused: %@", payload.error().localizedDescription);
+        RunLoop::main().post([reason = payload.error().localizedDescription] {
             NotificationCenter::defaultCenter().post(PushClientNotification::serviceError, &PushClient::shared(),
                                                      Value::Dictionary{{"error", reason}});
         });
         return false;
     }
-    Application::shared().receiveRemoteNotification(std::get<Value::Dictionary>(payload), {});
+    Application::shared().receiveRemoteNotification(*payload, {});
     return true;
 }
 

@@ -2,9 +2,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <string>
-#include <variant>
-
 #include "platform/foundation/Value.h"
 
 // The local delivery channel: what the push service would send, handed in as a payload
@@ -14,9 +11,9 @@ namespace platform::PushDelivery {
 // The push service refuses larger payloads; so does this channel.
 inline constexpr std::size_t maximumPayloadSize = 4096;
 
-// The payload of a file holding one JSON object of at most maximumPayloadSize bytes, or
-// why it is refused.
-std::variant<Value::Dictionary, std::string> readPayloadFile(const std::filesystem::path& file);
+// The payload of a file holding one JSON object of at most maximumPayloadSize bytes; a
+// refused file fails with the reason as the error's description.
+Result<Value::Dictionary> readPayloadFile(const std::filesystem::path& file);
 
 // Reads the file and delivers its payload to the application as a remote notification.
 // A refused file delivers nothing: it is logged and reported as the push client's

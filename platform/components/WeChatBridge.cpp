@@ -86,8 +86,9 @@ bool WeChatBridge::handleOpenURL(const Url& url) {
     const BridgeState& bridge = state();
     std::optional<Value::Dictionary> record;
     if (bridge.appId) {
-        record = WeChatProtocol::recordFromPasteboard(Pasteboard::general().dataForPasteboardType(WeChatProtocol::pasteboardType),
-                                                      *bridge.appId);
+        auto found = WeChatProtocol::recordFromPasteboard(
+            Pasteboard::general().dataForPasteboardType(WeChatProtocol::pasteboardType), *bridge.appId);
+        if (found) record = std::move(*found);
     }
     switch (WeChatProtocol::classifyReturn(url.absoluteString(), record)) {
     case WeChatProtocol::ReturnKind::Authorisation:

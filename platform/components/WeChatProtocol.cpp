@@ -39,16 +39,17 @@ Value::Dictionary shareRecord(const ShareMessage& message, Scene scene) {
     return record;
 }
 
-std::optional<Bytes> pasteboardBytes(std::string_view appId, const Value::Dictionary& record) {
+Result<Bytes> pasteboardBytes(std::string_view appId, const Value::Dictionary& record) {
     return Value(Value::Dictionary{{std::string(appId), record}}).toPropertyList(Value::PlistFormat::Binary);
 }
 
-std::optional<Value::Dictionary> recordFromPasteboard(const std::optional<Bytes>& bytes, std::string_view appId) {
-    if (!bytes) return std::nullopt;
-    const std::optional<Value> list = Value::fromPropertyList(*bytes);
-    if (!list) return std::nullopt;
+Result<Value::Dictionary> recordFromPasteboard(const std::optional<Bytes>& bytes, std::string_view appId) {
+    if (!bytes) return Error(ErrorDomain::cocoa, CocoaErrorCode::propertyListReadCorrupt, "The pasteboard holds no record.");
+    const auto list = Value::fromPropertyList(*bytes);
+    if (!list) return list.error();
     const Value* record = list->find(appId);
-    if (!record || !record->dictionary()) return std::nullopt;
+    if (!record || !record->dictionary())
+        return Error(ErrorDomain::cocoa, CocoaErrorCode::propertyListReadCorrupt, "The pasteboard holds no record for this application.");
     return *record->dictionary();
 }
 

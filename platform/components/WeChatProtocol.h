@@ -40,11 +40,11 @@ std::string shareAddress(std::string_view appId);
 // them: texts, and data for the image bytes.
 Value::Dictionary shareRecord(const ShareMessage& message, Scene scene);
 // The pasteboard bytes: a binary property list whose top level holds the record under the
-// application id. nullopt when the record cannot be written (text holding NUL).
-std::optional<Bytes> pasteboardBytes(std::string_view appId, const Value::Dictionary& record);
-// The record stored under the application id in pasteboard bytes; nullopt when the bytes
+// application id. Fails when the record cannot be written (text holding NUL).
+Result<Bytes> pasteboardBytes(std::string_view appId, const Value::Dictionary& record);
+// The record stored under the application id in pasteboard bytes; fails when the bytes
 // are missing, not a (safe) property list, or hold no dictionary there.
-std::optional<Value::Dictionary> recordFromPasteboard(const std::optional<Bytes>& bytes, std::string_view appId);
+Result<Value::Dictionary> recordFromPasteboard(const std::optional<Bytes>& bytes, std::string_view appId);
 
 // The query split at every "&", each piece at its first "=" (a piece without one is a key
 // with the empty text); nothing is decoded. A later piece with the same key wins.

@@ -55,10 +55,10 @@ DesktopApplication::StartRequest DesktopApplication::readCommandLine(const std::
         }
         if (payloadPath) {
             auto payload = PushDelivery::readPayloadFile(*payloadPath);
-            if (auto* reason = std::get_if<std::string>(&payload)) {
-                problem = *reason;
+            if (!payload) {
+                problem = payload.error().localizedDescription;
             } else {
-                request.payloads.push_back(Value(std::get<Value::Dictionary>(payload)).toJson().value_or("{}"));
+                request.payloads.push_back(Value(*payload).toJson().valueOr("{}"));
             }
         }
     }

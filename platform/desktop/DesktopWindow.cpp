@@ -282,9 +282,9 @@ std::optional<Bytes> DesktopWindow::screenshotPng() {
     return image->pngData();
 }
 
-std::optional<std::string> DesktopWindow::writeScreenshot(const std::filesystem::path& file) {
+Result<void> DesktopWindow::writeScreenshot(const std::filesystem::path& file) {
     auto png = screenshotPng();
-    if (!png) return "the window has not been shown";
+    if (!png) return Error(ErrorDomain::cocoa, CocoaErrorCode::fileWriteUnknown, "the window has not been shown");
     return files::writeAtomically(file, *png);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/desktop/GObjectRef.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UrlRequest.h" // Bytes
 #include "platform/ui/drawing/Image.h"
@@ -64,8 +65,8 @@ public:
     // before the window was shown.
     std::shared_ptr<Image> screenshot();
     std::optional<Bytes> screenshotPng();
-    // Writes screenshotPng() to the file (atomically); answers why it failed, or nullopt.
-    std::optional<std::string> writeScreenshot(const std::filesystem::path& file);
+    // Writes screenshotPng() to the file (atomically).
+    Result<void> writeScreenshot(const std::filesystem::path& file);
 
 private:
     class WebSlot;

@@ -55,44 +55,34 @@ std::string messageOf(const ErrorPtr& error) { return error ? error->message : "
 
 // The shared connection to the service, with a transfer session open; none when the
 // session bus or the service cannot be reached.
-GObjectRef<SecretService> connectService(std::optional<Error>& problem) {
+Result<GObjectRef<SecretService>> connectService() {
     GError* rawError = nullptr;
     SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &rawError);
     ErrorPtr error(rawError);
     if (!service) {
-        problem = keychainError(SecretServiceKeychain::notAvailableCode,
-                                "no Secret Service is reachable: " + messageOf(error));
+        return keychainError(SecretServiceKeychain::notAvailableCode, "no Secret Service is reachable: " + messageOf(error));
     }
     return GObjectRef<SecretService>::adopt(service);
 }
 
 } // namespace
 
-std::optional<Error> SecretServiceKeychain::setText(const std::optional<std::string>& text, const std::string& service,
-                                                    const std::string& account) {
+Result<void> SecretServiceKeychain::setText(const std::optional<std::string>& text, const std::string& service,
+                                            const std::string& account) {
     if (!text) return Keychain::missingTextError();
-    std::optional<Error> problem;
-    auto secretService = connectService(problem);
-    if (!secretService) {
-        report(*problem, "the item is not stored, and nothing is written in its place");
-        return problem;
-    }
+    auto secretService = connectService();
+    if (!secretService) return notStored(secretService.error());
 
     GError* rawError = nullptr;
     auto collection = GObjectRef<SecretCollection>::adopt(secret_collection_for_alias_sync(
-        secretService.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &rawError));
+        secretService->get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &rawError));
     ErrorPtr error(rawError);
     if (!collection) {
-        problem = keychainError(notAvailableCode, error ? "the Secret Service has no default collection: " + messageOf(error)
-                                                        : "the Secret Service has no default collection");
-        report(*problem, "the item is not stored, and nothing is written in its place");
-        return problem;
+        return notStored(keychainError(notAvailableCode, error ? "the Secret Service has no default collection: " + messageOf(error)
+                                                               : "the Secret Service has no default collection"));
     }
-    if (secret_collection_get_locked(collection.get())) {
-        problem = keychainError(interactionNeededCode, "the Secret Service's default collection is locked");
-        report(*problem, "the item is not stored, and nothing is written in its place");
-        return problem;
-    }
+    if (secret_collection_get_locked(collection.get()))
+        return notStored(keychainError(interactionNeededCode, "the Secret Service's default collection is locked"));
 
     auto attributes = itemAttributes(service, account);
     std::unique_ptr<SecretValue, SecretValueUnref> value(
@@ -100,22 +90,24 @@ std::optional<Error> SecretServiceKeychain::setText(const std::optional<std::str
     std::string label = service + " (" + account + ")";
     const char* collectionPath = g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection.get()));
     // Storing replaces the item with the same attributes in that collection.
-    if (!secret_service_store_sync(secretService.get(), genericPasswordSchema(), attributes.get(), collectionPath,
+    if (!secret_service_store_sync(secretService->get(), genericPasswordSchema(), attributes.get(), collectionPath,
                                    label.c_str(), value.get(), nullptr, &rawError)) {
         error.reset(rawError);
-        problem = keychainError(failedCode, "the Secret Service refused the item: " + messageOf(error));
-        report(*problem, "the item is not stored, and nothing is written in its place");
-        return problem;
+        return notStored(keychainError(failedCode, "the Secret Service refused the item: " + messageOf(error)));
     }
     recovered();
-    return std::nullopt;
+    return {};
+}
+
+Error SecretServiceKeychain::notStored(Error problem) {
+    report(problem, "the item is not stored, and nothing is written in its place");
+    return problem;
 }
 
 std::optional<std::string> SecretServiceKeychain::text(const std::string& service, const std::string& account) {
-    std::optional<Error> problem;
-    auto secretService = connectService(problem);
+    auto secretService = connectService();
     if (!secretService) {
-        report(*problem, "no stored item can be read");
+        report(secretService.error(), "no stored item can be read");
         return std::nullopt;
     }
 
@@ -124,7 +116,7 @@ std::optional<std::string> SecretServiceKeychain::text(const std::string& servic
     // Without SECRET_SEARCH_UNLOCK: locked items come back without their secret rather than
     // through a prompt.
     std::unique_ptr<GList, ItemListFree> items(
-        secret_service_search_sync(secretService.get(), genericPasswordSchema(), attributes.get(),
+        secret_service_search_sync(secretService->get(), genericPasswordSchema(), attributes.get(),
                                    static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
                                    nullptr, &rawError));
     ErrorPtr error(rawError);

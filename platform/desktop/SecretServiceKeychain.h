@@ -17,8 +17,8 @@ namespace platform {
 // item is simply not stored; nothing is ever written anywhere else in its place.
 class SecretServiceKeychain : public KeychainStore {
 public:
-    std::optional<Error> setText(const std::optional<std::string>& text, const std::string& service,
-                                 const std::string& account) override;
+    Result<void> setText(const std::optional<std::string>& text, const std::string& service,
+                         const std::string& account) override;
     std::optional<std::string> text(const std::string& service, const std::string& account) override;
 
     // The platform's codes for why the store failed.
@@ -30,6 +30,8 @@ private:
     // Logs a problem once, until the store works again or another problem comes.
     void report(const Error& problem, const char* consequence);
     void recovered() { m_lastReport.clear(); }
+    // Reports a failed store and gives the problem back.
+    Error notStored(Error problem);
 
     std::string m_lastReport;
 };

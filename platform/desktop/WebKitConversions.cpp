@@ -65,18 +65,19 @@ Error loadError(const GError* error) {
 
 ScriptResult scriptResult(JSCValue* value, const GError* error) {
     if (error) {
-        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return ScriptResult::withError(WebErrors::scriptLost());
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return WebErrors::scriptLost();
         // A result that cannot leave the page (a function, a node) is no value, as JSON has it.
         if (g_error_matches(error, WEBKIT_JAVASCRIPT_ERROR, WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT))
-            return ScriptResult::nothing();
-        return ScriptResult::withError(WebErrors::scriptException(error->message ? error->message : ""));
+            return std::nullopt;
+        return WebErrors::scriptException(error->message ? error->message : "");
     }
-    if (!value || jsc_value_is_undefined(value)) return ScriptResult::nothing();
+    if (!value || jsc_value_is_undefined(value)) return std::nullopt;
     char* json = jsc_value_to_json(value, 0);
-    if (!json) return ScriptResult::nothing();
-    std::optional<Value> converted = Value::fromJson(json);
+    if (!json) return std::nullopt;
+    auto converted = Value::fromJson(json);
     g_free(json);
-    return converted ? ScriptResult::withValue(std::move(*converted)) : ScriptResult::nothing();
+    if (!converted) return std::nullopt;
+    return std::move(*converted);
 }
 
 } // namespace platform::WebKitConversions

@@ -201,7 +201,7 @@ void WebKitEngine::evaluateScriptImpl(const std::string& script, ScriptCompletio
     std::erase_if(m_pendingScripts, [](const std::weak_ptr<PendingScript>& each) { return each.expired(); });
     m_pendingScripts.push_back(pending);
     pending->setBound(RunLoop::main().postAfter(m_scriptAnswerBound, [this, alive = std::weak_ptr<int>(m_alive), pending] {
-        pending->answer(ScriptResult::withError(WebErrors::scriptLost()));
+        pending->answer(ScriptResult(WebErrors::scriptLost()));
         if (!alive.expired()) endStuckPage();
     }));
     webkit_web_view_evaluate_javascript(m_view.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
@@ -464,7 +464,7 @@ void WebKitEngine::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTermin
     NSLog("web process of %@ ended (%d)", self->m_shownUrl, static_cast<int>(reason));
     // WebKitGTK answers them with no value, which would read as a script giving nothing.
     for (auto& each : std::exchange(self->m_pendingScripts, {})) {
-        if (auto pending = each.lock()) pending->answer(ScriptResult::withError(WebErrors::scriptLost()));
+        if (auto pending = each.lock()) pending->answer(ScriptResult(WebErrors::scriptLost()));
     }
     self->m_requested.reset();
     self->failUnfinishedNavigations(WebErrors::urlError(-1));

@@ -19,9 +19,11 @@ WebKitWebsiteStore::WebKitWebsiteStore() : m_cookieFile(defaultCookieFile()) {
     // The cookie file holds the site's sign-in: the folders and the file are the user's
     // alone (SQLite gives its journal files the database file's mode).
     for (const auto& folder : {m_cookieFile.parent_path(), cacheFolder.parent_path()}) {
-        if (auto failure = files::makePrivateFolder(folder)) NSLog("cannot make the folder %@ private: %@", folder.string(), *failure);
+        if (auto failure = files::makePrivateFolder(folder).failure())
+            NSLog("cannot make the folder %@ private: %@", folder.string(), failure->localizedDescription);
     }
-    if (auto failure = files::makePrivateFile(m_cookieFile)) NSLog("cannot make the cookie file private: %@", *failure);
+    if (auto failure = files::makePrivateFile(m_cookieFile).failure())
+        NSLog("cannot make the cookie file private: %@", failure->localizedDescription);
 
     m_manager = GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
         "base-data-directory", dataFolder.c_str(), "base-cache-directory", cacheFolder.c_str(), nullptr));

@@ -30,11 +30,12 @@ std::filesystem::path resolvedResourcePath() {
 
 Value::Dictionary readInfo(const std::filesystem::path& file) {
     auto contents = files::read(file);
-    if (auto* failure = std::get_if<files::ReadFailure>(&contents)) {
-        if (!failure->missing) NSLog("Bundle information at %@ could not be read (%@)", file.string(), failure->reason);
+    if (!contents) {
+        if (!files::isMissing(contents.error()))
+            NSLog("Bundle information at %@ could not be read (%@)", file.string(), contents.error().localizedDescription);
         return {};
     }
-    auto value = Value::fromPropertyList(std::get<Bytes>(contents));
+    auto value = Value::fromPropertyList(*contents);
     if (!value || !value->dictionary()) {
         NSLog("Bundle information at %@ is not a property-list dictionary", file.string());
         return {};

@@ -30,4 +30,15 @@ inline constexpr const char* javaScript = "JavaScriptErrorDomain";
 inline constexpr const char* cocoa = "NSCocoaErrorDomain";
 } // namespace ErrorDomain
 
+// The platform's codes for failures of files and of reading and writing property lists and
+// JSON (domain ErrorDomain::cocoa).
+namespace CocoaErrorCode {
+inline constexpr long fileReadUnknown = 256;
+inline constexpr long fileReadNoSuchFile = 260;
+inline constexpr long fileReadTooLarge = 263;
+inline constexpr long fileWriteUnknown = 512;
+inline constexpr long propertyListReadCorrupt = 3840;
+inline constexpr long propertyListWriteInvalid = 3852;
+} // namespace CocoaErrorCode
+
 } // namespace platform

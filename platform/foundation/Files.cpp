@@ -10,7 +10,14 @@
 namespace platform::files {
 namespace {
 
-std::string systemError(const std::string& step) { return step + ": " + std::strerror(errno); }
+// What a failed step of writing says, with the system's reason.
+Error writeError(const std::string& step) {
+    return Error(ErrorDomain::cocoa, CocoaErrorCode::fileWriteUnknown, step + ": " + std::strerror(errno));
+}
+
+Error readError(long code, const std::string& step) {
+    return Error(ErrorDomain::cocoa, code, step + ": " + std::strerror(errno));
+}
 
 // Closes the descriptor when it goes, and removes the temporary file unless it was kept.
 class TemporaryFile {
@@ -53,28 +60,31 @@ bool writeAll(int descriptor, const Bytes& bytes) {
 std::string temporaryPrefix(const std::filesystem::path& file) { return file.filename().string() + ".tmp-"; }
 
 // Makes the missing folders of `folder`, each with mode 0700 (existing ones are left).
-std::optional<std::string> makeFolders(const std::filesystem::path& folder) {
+Result<void> makeFolders(const std::filesystem::path& folder) {
     std::filesystem::path partial;
     for (const auto& part : folder) {
         partial /= part;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return systemError("create folder " + partial.string());
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return writeError("create folder " + partial.string());
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
 
-std::variant<Bytes, ReadFailure> read(const std::filesystem::path& file) {
+Result<Bytes> read(const std::filesystem::path& file) {
     int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     // A folder on the way that is a file means the file is not there either.
-    if (descriptor < 0) return ReadFailure{errno == ENOENT || errno == ENOTDIR, systemError("open")};
+    if (descriptor < 0) {
+        bool missing = errno == ENOENT || errno == ENOTDIR;
+        return readError(missing ? CocoaErrorCode::fileReadNoSuchFile : CocoaErrorCode::fileReadUnknown, "open");
+    }
     Bytes bytes;
     uint8_t buffer[65536];
     while (true) {
         ssize_t count = ::read(descriptor, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
-            ReadFailure failure{false, systemError("read")};
+            Error failure = readError(CocoaErrorCode::fileReadUnknown, "read");
             ::close(descriptor);
             return failure;
         }
@@ -85,30 +95,33 @@ std::variant<Bytes, ReadFailure> read(const std::filesystem::path& file) {
     return bytes;
 }
 
-std::optional<std::string> writeAtomically(const std::filesystem::path& file, const Bytes& bytes) {
+bool isMissing(const Error& error) {
+    return error.domain == ErrorDomain::cocoa && error.code == CocoaErrorCode::fileReadNoSuchFile;
+}
+
+Result<void> writeAtomically(const std::filesystem::path& file, const Bytes& bytes) {
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
-    if (auto failure = makeFolders(folder)) return failure;
+    if (auto made = makeFolders(folder); !made) return made;
 
     std::string pattern = (folder / (temporaryPrefix(file) + "XXXXXX")).string();
     int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (descriptor < 0) return systemError("create temporary file in " + folder.string());
+    if (descriptor < 0) return writeError("create temporary file in " + folder.string());
     TemporaryFile temporary(descriptor, pattern);
 
-    if (!writeAll(temporary.descriptor(), bytes)) return systemError("write " + temporary.path().string());
-    if (::fsync(temporary.descriptor()) != 0) return systemError("flush " + temporary.path().string());
-    if (!temporary.close()) return systemError("close " + temporary.path().string());
-    if (::rename(temporary.path().c_str(), file.c_str()) != 0) return systemError("rename over " + file.string());
+    if (!writeAll(temporary.descriptor(), bytes)) return writeError("write " + temporary.path().string());
+    if (::fsync(temporary.descriptor()) != 0) return writeError("flush " + temporary.path().string());
+    if (!temporary.close()) return writeError("close " + temporary.path().string());
+    if (::rename(temporary.path().c_str(), file.c_str()) != 0) return writeError("rename over " + file.string());
     temporary.keep();
 
     // The rename itself is durable only once the folder is flushed.
     int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor < 0) return systemError("open folder " + folder.string());
+    if (folderDescriptor < 0) return writeError("open folder " + folder.string());
     bool flushed = ::fsync(folderDescriptor) == 0;
-    std::string reason = flushed ? std::string() : systemError("flush folder " + folder.string());
+    Result<void> outcome = flushed ? Result<void>() : writeError("flush folder " + folder.string());
     ::close(folderDescriptor);
-    if (!flushed) return reason;
-    return std::nullopt;
+    return outcome;
 }
 
 void removeInterruptedWrites(const std::filesystem::path& file) {
@@ -121,20 +134,19 @@ void removeInterruptedWrites(const std::filesystem::path& file) {
     }
 }
 
-std::optional<std::string> makePrivateFolder(const std::filesystem::path& folder) {
-    if (auto failure = makeFolders(folder)) return failure;
-    if (::chmod(folder.c_str(), 0700) != 0) return systemError("restrict folder " + folder.string());
-    return std::nullopt;
+Result<void> makePrivateFolder(const std::filesystem::path& folder) {
+    if (auto made = makeFolders(folder); !made) return made;
+    if (::chmod(folder.c_str(), 0700) != 0) return writeError("restrict folder " + folder.string());
+    return {};
 }
 
-std::optional<std::string> makePrivateFile(const std::filesystem::path& file) {
+Result<void> makePrivateFile(const std::filesystem::path& file) {
     int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (descriptor < 0) return systemError("open " + file.string());
+    if (descriptor < 0) return writeError("open " + file.string());
     bool restricted = ::fchmod(descriptor, 0600) == 0;
-    std::string reason = restricted ? std::string() : systemError("restrict " + file.string());
+    Result<void> outcome = restricted ? Result<void>() : writeError("restrict " + file.string());
     ::close(descriptor);
-    if (!restricted) return reason;
-    return std::nullopt;
+    return outcome;
 }
 
 } // namespace platform::files

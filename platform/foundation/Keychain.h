@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 
 namespace platform {
 
@@ -13,9 +14,9 @@ class KeychainStore {
 public:
     virtual ~KeychainStore() = default;
     // Setting replaces the item. Setting no text is refused with an error and leaves the
-    // earlier item in place. Returns the error, or nullopt on success.
-    virtual std::optional<Error> setText(const std::optional<std::string>& text, const std::string& service,
-                                         const std::string& account) = 0;
+    // earlier item in place.
+    virtual Result<void> setText(const std::optional<std::string>& text, const std::string& service,
+                                 const std::string& account) = 0;
     // The stored text, or nullopt when there is none (or it cannot be read).
     virtual std::optional<std::string> text(const std::string& service, const std::string& account) = 0;
 };

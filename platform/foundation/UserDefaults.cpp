@@ -44,8 +44,8 @@ void UserDefaults::open(std::filesystem::path file) {
     m_file = std::move(file);
     m_registered.clear();
     std::filesystem::path folder = m_file.parent_path().empty() ? std::filesystem::path(".") : m_file.parent_path();
-    if (auto failure = files::makePrivateFolder(folder))
-        NSLog("User defaults folder %@ could not be made private: %@", folder.string(), *failure);
+    if (auto failure = files::makePrivateFolder(folder).failure())
+        NSLog("User defaults folder %@ could not be made private: %@", folder.string(), failure->localizedDescription);
     files::removeInterruptedWrites(m_file);
     load();
 }
@@ -54,16 +54,16 @@ void UserDefaults::load() {
     m_stored.clear();
     m_unreadable = false;
     auto contents = files::read(m_file);
-    if (auto* failure = std::get_if<files::ReadFailure>(&contents)) {
-        if (failure->missing) return;
+    if (!contents) {
+        if (files::isMissing(contents.error())) return;
         // The file may well be good (too many open files, permissions, I/O): it stays as it
         // is, and nothing is written over it while the values it holds are unknown.
         m_unreadable = true;
         NSLog("User defaults at %@ could not be read (%@); they are kept as they are and changes stay in memory",
-              m_file.string(), failure->reason);
+              m_file.string(), contents.error().localizedDescription);
         return;
     }
-    auto value = Value::fromPropertyList(std::get<Bytes>(contents));
+    auto value = Value::fromPropertyList(*contents);
     if (!value || !value->dictionary()) {
         setAside();
         return;
@@ -121,7 +121,7 @@ bool UserDefaults::setObject(std::optional<Value> value, const std::string& key)
     return true;
 }
 
-bool UserDefaults::canStore(const Value& value) { return value.toPropertyList(Value::PlistFormat::Binary).has_value(); }
+bool UserDefaults::canStore(const Value& value) { return value.toPropertyList(Value::PlistFormat::Binary).ok(); }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
     std::lock_guard lock(m_mutex);
@@ -147,10 +147,13 @@ bool UserDefaults::synchronize() {
         return false;
     }
     auto bytes = Value(m_stored).toPropertyList(Value::PlistFormat::Xml);
-    std::optional<std::string> failure = bytes ? files::writeAtomically(m_file, *bytes)
-                                               : std::optional<std::string>("the values do not form a property list");
-    if (failure) NSLog("User defaults could not be written to %@: %@", m_file.string(), *failure);
-    return !failure;
+    if (!bytes) {
+        NSLog("User defaults could not be written to %@: %@", m_file.string(), "the values do not form a property list");
+        return false;
+    }
+    auto written = files::writeAtomically(m_file, *bytes);
+    if (!written) NSLog("User defaults could not be written to %@: %@", m_file.string(), written.error().localizedDescription);
+    return written.ok();
 }
 
 } // namespace platform

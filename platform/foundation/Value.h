@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/foundation/Result.h"
 #include "platform/foundation/UrlRequest.h" // Bytes
 
 namespace platform {
@@ -86,21 +87,23 @@ public:
     static constexpr int maxDescriptionDepth = 16;
     static constexpr size_t maxDescriptionLength = 8192;
 
-    // JSON. Reading gives nullopt for text that is not JSON or nests deeper than 512;
-    // integers beyond the signed 64-bit range become reals. Writing is compact and gives
-    // nullopt for values JSON cannot hold (data, dates); non-finite reals are written as
-    // null, text that is not UTF-8 with replacement characters.
-    static std::optional<Value> fromJson(std::string_view text);
-    std::optional<std::string> toJson() const;
+    // JSON. Reading fails (CocoaErrorCode::propertyListReadCorrupt) for text that is not
+    // JSON or nests deeper than 512; integers beyond the signed 64-bit range become reals.
+    // Writing is compact and fails (propertyListWriteInvalid) for values JSON cannot hold
+    // (data, dates); non-finite reals are written as null, text that is not UTF-8 with
+    // replacement characters.
+    static Result<Value> fromJson(std::string_view text);
+    Result<std::string> toJson() const;
 
     // Property lists (XML or binary, recognised when read). Null cannot be stored: writing
-    // a value that holds null gives nullopt, as does text holding NUL or bytes that are not
-    // UTF-8 (they would not read back), or a date outside
+    // a value that holds null fails (propertyListWriteInvalid), as does text holding NUL or
+    // bytes that are not UTF-8 (they would not read back), or a date outside
     // about 1933 to 2069 (the library's 32-bit seconds). XML keeps dates to the second.
-    // Bytes that are not a property list, or nest deeper than 512, give nullopt.
-    static std::optional<Value> fromPropertyList(const Bytes& bytes);
+    // Bytes that are not a property list, or nest deeper than 512, fail to read
+    // (propertyListReadCorrupt).
+    static Result<Value> fromPropertyList(const Bytes& bytes);
     enum class PlistFormat { Xml, Binary };
-    std::optional<Bytes> toPropertyList(PlistFormat format) const;
+    Result<Bytes> toPropertyList(PlistFormat format) const;
 
     bool operator==(const Value& other) const = default;
 

@@ -83,20 +83,23 @@ std::optional<Json> toNode(const Value& value) {
 
 } // namespace
 
-std::optional<Value> Value::fromJson(std::string_view text) {
-    if (!parserGuard::jsonSafeToParse(text)) return std::nullopt;
+Result<Value> Value::fromJson(std::string_view text) {
+    const Error unreadable(ErrorDomain::cocoa, CocoaErrorCode::propertyListReadCorrupt, "The text is not JSON.");
+    if (!parserGuard::jsonSafeToParse(text))
+        return Error(ErrorDomain::cocoa, CocoaErrorCode::propertyListReadCorrupt, "The JSON text nests too deep.");
     try {
         Json document = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-        if (document.is_discarded()) return std::nullopt;
+        if (document.is_discarded()) return unreadable;
         return fromNode(document);
     } catch (const std::exception&) {
-        return std::nullopt;
+        return unreadable;
     }
 }
 
-std::optional<std::string> Value::toJson() const {
+Result<std::string> Value::toJson() const {
     auto document = toNode(*this);
-    if (!document) return std::nullopt;
+    if (!document)
+        return Error(ErrorDomain::cocoa, CocoaErrorCode::propertyListWriteInvalid, "The value holds data or a date, which JSON cannot hold.");
     // Text that is not UTF-8 is written with replacement characters rather than failing.
     return document->dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -163,24 +163,28 @@ Node toNode(const Value& value) {
 
 } // namespace
 
-std::optional<Value> Value::fromPropertyList(const Bytes& bytes) {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return std::nullopt;
-    if (!parserGuard::propertyListSafeToParse(bytes)) return std::nullopt;
+Result<Value> Value::fromPropertyList(const Bytes& bytes) {
+    const Error unreadable(ErrorDomain::cocoa, CocoaErrorCode::propertyListReadCorrupt, "The data is not a property list.");
+    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) return unreadable;
+    if (!parserGuard::propertyListSafeToParse(bytes)) return unreadable;
     plist_t raw = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &raw);
     Node root(raw);
-    return fromNode(root.get(), 0);
+    if (auto value = fromNode(root.get(), 0)) return std::move(*value);
+    return unreadable;
 }
 
-std::optional<Bytes> Value::toPropertyList(PlistFormat format) const {
+Result<Bytes> Value::toPropertyList(PlistFormat format) const {
+    const Error unwritable(ErrorDomain::cocoa, CocoaErrorCode::propertyListWriteInvalid,
+                           "The value holds something a property list cannot hold.");
     Node root = toNode(*this);
-    if (!root) return std::nullopt;
+    if (!root) return unwritable;
     // The library writes nothing unless the output pointer starts out null.
     char* output = nullptr;
     uint32_t length = 0;
     if (format == PlistFormat::Xml) plist_to_xml(root.get(), &output, &length);
     else plist_to_bin(root.get(), &output, &length);
-    if (!output) return std::nullopt;
+    if (!output) return unwritable;
     auto* first = reinterpret_cast<const uint8_t*>(output);
     Bytes result(first, first + length);
     if (format == PlistFormat::Xml) plist_to_xml_free(output);

@@ -53,8 +53,8 @@ std::string valueText(const Value& value) {
 } // namespace
 
 std::string javaScriptText(const ScriptResult& result) {
-    if (result.error || !result.value) return {};
-    return valueText(*result.value);
+    if (!result || !*result) return {};
+    return valueText(**result);
 }
 
 } // namespace platform

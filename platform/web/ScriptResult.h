@@ -5,21 +5,15 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
 
 // What a page script gave: a value (the script's result as JSON can hold it: text,
-// numbers, booleans, null, arrays, objects), nothing (undefined, or a value JSON cannot
-// hold), or an error when the script threw or could not run.
-struct ScriptResult {
-    std::optional<Value> value;
-    std::optional<Error> error;
-
-    static ScriptResult withValue(Value result) { return {std::move(result), std::nullopt}; }
-    static ScriptResult withError(Error failure) { return {std::nullopt, std::move(failure)}; }
-    static ScriptResult nothing() { return {}; }
-};
+// numbers, booleans, null, arrays, objects), nothing (nullopt: undefined, or a value JSON
+// cannot hold), or the error when the script threw or could not run.
+using ScriptResult = Result<std::optional<Value>>;
 
 using ScriptCompletion = std::function<void(ScriptResult)>;
 

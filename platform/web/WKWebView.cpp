@@ -14,9 +14,9 @@ void WKWebView::loadRequest(const UrlRequest& request) {
     engine().load(request);
 }
 
-void WKWebView::evaluateJavaScript(const std::string& script, JavaScriptCompletion completion) {
+void WKWebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
     engine().evaluateScript(script, [completion = std::move(completion)](ScriptResult result) {
-        if (completion) completion(std::move(result.value), std::move(result.error));
+        if (completion) completion(std::move(result));
     });
 }
 

@@ -22,8 +22,6 @@ namespace platform {
 // "canGoBack", "loading"). Made with std::make_shared.
 class WKWebView : public WebEngineView {
 public:
-    using JavaScriptCompletion = std::function<void(std::optional<Value> result, std::optional<Error> error)>;
-
     explicit WKWebView(const Rect& frame = {}, const WKWebViewConfiguration& configuration = WKWebViewConfiguration());
     ~WKWebView() override;
 
@@ -44,8 +42,8 @@ public:
     double estimatedProgress() const { return engine().estimatedProgress(); }
 
     // Runs the script in the page; the completion comes on a later turn of the main run
-    // loop with the result (none for undefined) or with the error the script raised.
-    void evaluateJavaScript(const std::string& script, JavaScriptCompletion completion);
+    // loop with the result (nullopt for undefined) or with the error the script raised.
+    void evaluateJavaScript(const std::string& script, ScriptCompletion completion);
 
     bool allowsBackForwardNavigationGestures() const { return m_allowsBackForwardGestures; }
     void setAllowsBackForwardNavigationGestures(bool allows) { m_allowsBackForwardGestures = allows; }

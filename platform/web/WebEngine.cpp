@@ -16,7 +16,7 @@ public:
     explicit ScriptCompletionGuard(ScriptCompletion completion) : m_completion(std::move(completion)) {}
     ScriptCompletionGuard(const ScriptCompletionGuard&) = delete;
     ScriptCompletionGuard& operator=(const ScriptCompletionGuard&) = delete;
-    ~ScriptCompletionGuard() { deliver(ScriptResult::withError(WebErrors::scriptLost())); }
+    ~ScriptCompletionGuard() { deliver(ScriptResult(WebErrors::scriptLost())); }
 
     void deliver(ScriptResult result) {
         if (!m_completion) return;

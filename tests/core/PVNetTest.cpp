@@ -66,7 +66,7 @@ Outcome send(const std::string& address, std::optional<Value::Dictionary> parame
 class PVNetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Keychain::current().setText("tok123", PVKeychainService(), PVLogin::tokenAccount);
+        EXPECT_TRUE(platform::Keychain::current().setText("tok123", PVKeychainService(), PVLogin::tokenAccount).ok());
     }
     LoopbackServer server{apiRoutes};
 };

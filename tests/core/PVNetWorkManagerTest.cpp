@@ -58,7 +58,7 @@ protected:
         auto settings = PVSettings::current();
         settings.apiBase = server.url("/");
         PVSettings::override(settings);
-        platform::Keychain::current().setText("tok", PVKeychainService(), PVLogin::tokenAccount);
+        EXPECT_TRUE(platform::Keychain::current().setText("tok", PVKeychainService(), PVLogin::tokenAccount).ok());
         window = std::make_shared<platform::Window>(platform::Rect{0, 0, 375, 667});
         window->makeKeyAndVisible();
     }

@@ -132,7 +132,7 @@ TEST_F(DemoSiteTest, UserInformationAndDeviceRegistrationAnswerTheServerCalls) {
 }
 
 TEST_F(DemoSiteTest, AnUnknownTokenGetsNoUserInformation) {
-    platform::Keychain::current().setText("not-a-demo-token", PVKeychainService(), PVLogin::tokenAccount);
+    EXPECT_TRUE(platform::Keychain::current().setText("not-a-demo-token", PVKeychainService(), PVLogin::tokenAccount).ok());
     httplib::Client api("127.0.0.1", server.port());
     auto reply = api.Get("/api/users/info.json", {{"Authorization", "Bearer not-a-demo-token"}});
     ASSERT_TRUE(reply);

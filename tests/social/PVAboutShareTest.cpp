@@ -69,7 +69,7 @@ protected:
     // The record on the pasteboard under the application id.
     Value::Dictionary record() const {
         const auto bytes = platform::Pasteboard::general().dataForPasteboardType("content");
-        const auto list = bytes ? Value::fromPropertyList(*bytes) : std::nullopt;
+        const auto list = bytes ? Value::fromPropertyList(*bytes).asOptional() : std::nullopt;
         const Value* entry = list ? list->find(appId) : nullptr;
         return entry && entry->dictionary() ? *entry->dictionary() : Value::Dictionary{};
     }

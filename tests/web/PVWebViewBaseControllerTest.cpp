@@ -356,7 +356,7 @@ TEST_P(BaseScreenTest, TitleScriptsThatThrowNeverAnswerOrGiveOddTextEndTheFinish
     std::string huge(1 << 20, 'x');
     std::string control = std::string("A\x01\x1b[2J\tB\n") + '\0' + "C";
     site->addPage("http://site.test/throws",
-                  {.title = "Shown", .scripts = {{"document.title", ScriptResult::withError(WebErrors::scriptException("TypeError"))}}});
+                  {.title = "Shown", .scripts = {{"document.title", ScriptResult(WebErrors::scriptException("TypeError"))}}});
     site->addPage("http://site.test/huge", {.title = huge});
     site->addPage("http://site.test/control", {.title = control});
 

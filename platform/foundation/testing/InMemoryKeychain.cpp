@@ -2,11 +2,11 @@
 
 namespace platform {
 
-std::optional<Error> InMemoryKeychain::setText(const std::optional<std::string>& text, const std::string& service,
-                                               const std::string& account) {
+Result<void> InMemoryKeychain::setText(const std::optional<std::string>& text, const std::string& service,
+                                       const std::string& account) {
     if (!text) return Keychain::missingTextError();
     m_items[{service, account}] = *text;
-    return std::nullopt;
+    return {};
 }
 
 std::optional<std::string> InMemoryKeychain::text(const std::string& service, const std::string& account) {

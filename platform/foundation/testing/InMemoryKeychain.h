@@ -12,8 +12,8 @@ namespace platform {
 // Items in memory only: the tests' store.
 class InMemoryKeychain : public KeychainStore {
 public:
-    std::optional<Error> setText(const std::optional<std::string>& text, const std::string& service,
-                                 const std::string& account) override;
+    Result<void> setText(const std::optional<std::string>& text, const std::string& service,
+                         const std::string& account) override;
     std::optional<std::string> text(const std::string& service, const std::string& account) override;
 
 private:

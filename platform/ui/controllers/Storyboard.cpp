@@ -156,11 +156,11 @@ std::shared_ptr<Storyboard> Storyboard::named(const std::string& name) {
 
 std::shared_ptr<Storyboard> Storyboard::fromFile(const std::filesystem::path& path) {
     auto contents = files::read(path);
-    if (auto* failure = std::get_if<files::ReadFailure>(&contents)) {
-        reportProblem("cannot read " + path.string() + ": " + failure->reason);
+    if (!contents) {
+        reportProblem("cannot read " + path.string() + ": " + contents.error().localizedDescription);
         return nullptr;
     }
-    const Bytes& bytes = std::get<Bytes>(contents);
+    const Bytes& bytes = *contents;
     return fromJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

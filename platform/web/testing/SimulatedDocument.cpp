@@ -23,29 +23,29 @@ ScriptResult SimulatedDocument::evaluate(const std::string& script, const Enviro
 }
 
 ScriptResult SimulatedDocument::builtIn(const std::string& script, const Environment& environment) {
-    if (script == "document.title") return ScriptResult::withValue(m_page.title);
-    if (script == "document.cookie") return ScriptResult::withValue(environment.cookies);
-    if (script == "document.readyState") return ScriptResult::withValue(m_complete ? "complete" : "interactive");
-    if (script == "navigator.userAgent") return ScriptResult::withValue(environment.userAgent);
+    if (script == "document.title") return Value(m_page.title);
+    if (script == "document.cookie") return Value(environment.cookies);
+    if (script == "document.readyState") return Value(m_complete ? "complete" : "interactive");
+    if (script == "navigator.userAgent") return Value(environment.userAgent);
     if (script == "window.location.href") {
-        return ScriptResult::withValue(m_request ? m_request->absoluteString() : std::string("about:blank"));
+        return Value(m_request ? m_request->absoluteString() : std::string("about:blank"));
     }
 
     static const std::string stringify = "JSON.stringify(";
     if (script.starts_with(stringify) && script.ends_with(")")) {
         ScriptResult inner = evaluate(script.substr(stringify.size(), script.size() - stringify.size() - 1), environment);
-        if (inner.error || !inner.value) return inner;
-        if (auto json = inner.value->toJson()) return ScriptResult::withValue(*json);
-        return ScriptResult::nothing();
+        if (!inner || !*inner) return inner;
+        if (auto json = (*inner)->toJson()) return Value(*json);
+        return std::nullopt;
     }
 
     static const std::regex iframeSource(R"(createElement\(\s*['"]iframe['"]\s*\)[\s\S]*\.src\s*=\s*['"]([^'"]+)['"])");
     std::smatch match;
     if (std::regex_search(script, match, iframeSource)) {
         m_injectedFrames.push_back(match[1].str());
-        return ScriptResult::nothing();
+        return std::nullopt;
     }
-    return ScriptResult::nothing();
+    return std::nullopt;
 }
 
 std::vector<std::string> SimulatedDocument::takeInjectedFrames() {

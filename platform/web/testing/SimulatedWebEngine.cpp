@@ -300,7 +300,7 @@ void SimulatedWebEngine::evaluateScriptImpl(const std::string& script, ScriptCom
 }
 
 ScriptResult SimulatedWebEngine::evaluateScriptNowImpl(const std::string& script) {
-    if (site().losesScripts()) return ScriptResult::withError(WebErrors::scriptLost());
+    if (site().losesScripts()) return WebErrors::scriptLost();
     return runScript(script);
 }
 

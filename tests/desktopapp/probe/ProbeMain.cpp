@@ -54,7 +54,7 @@ public:
                                                                        const platform::Value::Dictionary& payload,
                                                                        FetchCompletionHandler completion) override {
         std::cout << "payload while " << stateName(application.applicationState()) << std::endl;
-        std::cout << "remote " << platform::Value(payload).toJson().value_or("?") << std::endl;
+        std::cout << "remote " << platform::Value(payload).toJson().valueOr("?") << std::endl;
         completion(platform::BackgroundFetchResult::NewData);
     }
     void applicationDidReceiveLocalNotification(platform::Application&,

@@ -84,7 +84,7 @@ TEST(PushDelivery, RefusedFilesDeliverNothingAndReportAServiceError) {
 TEST(PushDelivery, AMissingFileOrAFolderIsRefused) {
     for (const auto& path : {parvela::test::testFolder() / "missing.json", parvela::test::testFolder()}) {
         auto result = PushDelivery::readPayloadFile(path);
-        EXPECT_TRUE(std::holds_alternative<std::string>(result)) << path;
+        EXPECT_FALSE(result.ok()) << path;
     }
 }
 

@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         site->addPage("http://site.test/", {.title = "Home", .frames = {"http://site.test/frame"}});
         site->addPage("http://site.test/frame", {});
-        site->addPage("http://site.test/slow", {.title = "Slow", .scripts = {{"document.readyState", ScriptResult::withValue("interactive")}}});
+        site->addPage("http://site.test/slow", {.title = "Slow", .scripts = {{"document.readyState", ScriptResult(Value("interactive"))}}});
         site->addPage("http://site.test/broken", {.failure = UrlErrorCode::cannotConnectToHost});
         estimator->setWebViewProxyDelegate(screen);
         estimator->setProgressDelegate(screen);

@@ -288,7 +288,7 @@ TEST_F(DesktopWindowTest, KeyWindowShownAndWrittenAsPng) {
     ASSERT_TRUE(showsColour({200, 300}, blue));
 
     std::filesystem::path file = parvela::test::testFolder() / "shot.png";
-    EXPECT_EQ(desktop->writeScreenshot(file), std::nullopt);
+    EXPECT_TRUE(desktop->writeScreenshot(file).ok());
     auto image = Image::fromFile(file);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 375);

@@ -194,7 +194,7 @@ protected:
         ASSERT_TRUE(url) << address;
         EXPECT_TRUE(WeChatBridge::handleOpenURL(*url));
     }
-    std::optional<Value> report() const { return Value::fromJson(readFile(s_desktop / "report.json")); }
+    Result<Value> report() const { return Value::fromJson(readFile(s_desktop / "report.json")); }
 
     // Starts the clipboard peer with the arguments and serves GLib until it has written
     // `until` (anything when empty) to its output.

@@ -73,25 +73,24 @@ TEST_F(WebKitEngineTest, ScriptValuesComeAsJsonHoldsThem) {
                              Case{"({a: 1, b: ['x']})", Value(Value::Dictionary{{"a", 1}, {"b", Value::Array{"x"}}})},
                              Case{"(function () {})", std::nullopt}, Case{"document.body", std::nullopt}}) {
         ScriptResult result = evaluate(each.script);
-        EXPECT_FALSE(result.error) << each.script;
-        EXPECT_EQ(result.value, each.value) << each.script;
+        EXPECT_TRUE(result.ok()) << each.script;
+        EXPECT_EQ(result, each.value) << each.script;
     }
     ScriptResult thrown = evaluate("throw new Error('boom')");
-    EXPECT_FALSE(thrown.value);
-    ASSERT_TRUE(thrown.error);
-    EXPECT_EQ(thrown.error->code, ScriptErrorCode::exceptionOccurred);
-    EXPECT_NE(thrown.error->localizedDescription.find("boom"), std::string::npos) << thrown.error->localizedDescription;
+    ASSERT_FALSE(thrown.ok());
+    EXPECT_EQ(thrown.error().code, ScriptErrorCode::exceptionOccurred);
+    EXPECT_NE(thrown.error().localizedDescription.find("boom"), std::string::npos) << thrown.error().localizedDescription;
 }
 
 TEST_F(WebKitEngineTest, ScriptThatNeverEndsIsAnsweredAsLostAtTheBoundAndThePageCanBeReplaced) {
     loadAndWait(url("/"));
     WebKitEngine::of(*engine)->setScriptAnswerBound(0.2);
     ScriptResult result = evaluate("for (;;) {}");
-    ASSERT_TRUE(result.error);
-    EXPECT_EQ(*result.error, WebErrors::scriptLost());
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), WebErrors::scriptLost());
     loadAndWait(url("/article"));
     EXPECT_EQ(client.count("finish"), 2);
-    EXPECT_EQ(evaluate("document.title").value, Value("Article"));
+    EXPECT_EQ(evaluate("document.title"), Value("Article"));
 }
 
 TEST_F(WebKitEngineTest, EndOfTheWebProcessEndsItsNavigationOnceAndAnswersItsEvaluations) {
@@ -102,8 +101,8 @@ TEST_F(WebKitEngineTest, EndOfTheWebProcessEndsItsNavigationOnceAndAnswersItsEva
     engine->evaluateScript("for (;;) {}", [&](ScriptResult result) { answer = std::move(result); });
     webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(WebKitEngine::of(*engine)->widget()));
     ASSERT_TRUE(waitUntil([&] { return answer.has_value() && client.ends() == 2; }));
-    ASSERT_TRUE(answer->error) << "not a script that gave nothing";
-    EXPECT_EQ(*answer->error, WebErrors::scriptLost());
+    ASSERT_FALSE(answer->ok()) << "not a script that gave nothing";
+    EXPECT_EQ(answer->error(), WebErrors::scriptLost());
     backend().releaseHeldPage();
     // Whatever WebKitGTK reports afterwards, the navigation has had its one end.
     loadAndWait(url("/article"));
@@ -151,7 +150,7 @@ TEST_F(SharedWebProcessTest, PagesOfAnEndedProcessComeBackWhenTheirViewIsVisible
     EXPECT_EQ(client.count("finish"), 1) << "a view not shown waits";
     show(*engine);
     ASSERT_TRUE(waitUntil([&] { return client.count("finish") == 2; }));
-    EXPECT_EQ(evaluate("document.title").value, Value("Home"));
+    EXPECT_EQ(evaluate("document.title"), Value("Home"));
 }
 
 TEST_F(SharedWebProcessTest, PageEndedForAScriptThatNeverEndsIsNotLoadedAgainByItself) {
@@ -160,7 +159,7 @@ TEST_F(SharedWebProcessTest, PageEndedForAScriptThatNeverEndsIsNotLoadedAgainByI
     show(*other);
     WebKitEngine::of(*engine)->setScriptAnswerBound(0.2);
     ScriptResult result = evaluate("for (;;) {}");
-    ASSERT_TRUE(result.error);
+    ASSERT_FALSE(result.ok());
     ASSERT_TRUE(waitUntil([&] { return otherClient.count("finish") == 2; }));
     EXPECT_EQ(client.count("finish"), 1);
 }
@@ -176,7 +175,7 @@ TEST_F(SharedWebProcessTest, ViewGoingWithAStuckScriptFreesTheSharedProcessForTh
     std::optional<ScriptResult> answer;
     other->evaluateScript("document.title", [&](ScriptResult result) { answer = std::move(result); });
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
-    EXPECT_EQ(answer->value, Value("Article"));
+    EXPECT_EQ(*answer, Value("Article"));
     engine = WebEngineBackend::sharedContext()->makeEngine();
 }
 

@@ -88,6 +88,6 @@ TEST(ParserGuard, DeepListsInAnyTagFormAreRefusedBeforeTheLibraryReadsThem) {
     for (std::string open : {"<array>", "<array x=\"/>\">", "<dict><key>k</key>", "<array><!--</array>-->"}) {
         std::string text = document(repeated(open, 200000));
         EXPECT_GT(parserGuard::xmlNesting(text), parserGuard::maxNesting) << open;
-        EXPECT_EQ(Value::fromPropertyList(Bytes(text.begin(), text.end())), std::nullopt) << open;
+        EXPECT_FALSE(Value::fromPropertyList(Bytes(text.begin(), text.end())).ok()) << open;
     }
 }

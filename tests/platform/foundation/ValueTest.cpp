@@ -129,9 +129,9 @@ TEST(ValueJson, NonFiniteRealsAreWrittenAsNull) {
 }
 
 TEST(ValueJson, DataAndDatesCannotBeWritten) {
-    EXPECT_EQ(Value(Bytes{1}).toJson(), std::nullopt);
-    EXPECT_EQ(Value(Value::Dictionary{{"when", Date{0}}}).toJson(), std::nullopt);
-    EXPECT_EQ(Value(Value::Array{1, Value::Array{Bytes{}}}).toJson(), std::nullopt);
+    EXPECT_FALSE(Value(Bytes{1}).toJson().ok());
+    EXPECT_FALSE(Value(Value::Dictionary{{"when", Date{0}}}).toJson().ok());
+    EXPECT_FALSE(Value(Value::Array{1, Value::Array{Bytes{}}}).toJson().ok());
 }
 
 TEST(ValueJson, TextThatIsNotJsonGivesNoValue) {
@@ -154,7 +154,7 @@ TEST(ValueJson, TextThatIsNotJsonGivesNoValue) {
         repeated("{\"a\":", 100000) + "1" + repeated("}", 100000),
     };
     for (const std::string& text : cases)
-        EXPECT_EQ(Value::fromJson(text), std::nullopt) << text.substr(0, 40);
+        EXPECT_FALSE(Value::fromJson(text).ok()) << text.substr(0, 40);
 }
 
 TEST(ValueJson, NestingUpToTheLimitIsRead) {
@@ -290,7 +290,7 @@ TEST_P(ValuePropertyList, NullCannotBeStored) {
         Value("surrogate \xed\xa0\x80"),
         Value::Dictionary{{"key \xff", 1}},
     };
-    for (const Value& value : cases) EXPECT_EQ(value.toPropertyList(GetParam()), std::nullopt) << value.description();
+    for (const Value& value : cases) EXPECT_FALSE(value.toPropertyList(GetParam()).ok()) << value.description();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ValuePropertyList,
@@ -364,7 +364,7 @@ TEST(ValuePropertyListFormats, BytesThatAreNoPropertyListGiveNoValue) {
         {"xml nested too deep", bytesOf("<plist>" + repeated("<array>", 513) + repeated("</array>", 513) + "</plist>")},
         {"xml nested far too deep", bytesOf("<plist>" + repeated("<array>", 200000) + "</plist>")},
     };
-    for (const Case& c : cases) EXPECT_EQ(Value::fromPropertyList(c.bytes), std::nullopt) << c.name;
+    for (const Case& c : cases) EXPECT_FALSE(Value::fromPropertyList(c.bytes).ok()) << c.name;
 }
 
 TEST(ValuePropertyListFormats, NestingUpToTheLimitIsRead) {

@@ -73,7 +73,7 @@ std::filesystem::path keyringFolder() {
 
 TEST(SecretServiceKeychain, StoresAnItemThatAnotherClientReads) {
     SecretServiceKeychain keychain;
-    EXPECT_FALSE(keychain.setText("tök-1/+=", "com.example.Store", "token"));
+    EXPECT_TRUE(keychain.setText("tök-1/+=", "com.example.Store", "token").ok());
 
     auto lookup = peerLookup("com.example.Store", "token");
     EXPECT_EQ(lookup.status, 0);
@@ -85,8 +85,8 @@ TEST(SecretServiceKeychain, StoresAnItemThatAnotherClientReads) {
 
 TEST(SecretServiceKeychain, SettingAgainReplacesTheOneItem) {
     SecretServiceKeychain keychain;
-    ASSERT_FALSE(keychain.setText("first", "com.example.Store", "token"));
-    ASSERT_FALSE(keychain.setText("second", "com.example.Store", "token"));
+    ASSERT_TRUE(keychain.setText("first", "com.example.Store", "token").ok());
+    ASSERT_TRUE(keychain.setText("second", "com.example.Store", "token").ok());
 
     auto all = peer("secret-tool search --all service com.example.Store account token 2>&1");
     size_t items = 0;
@@ -104,8 +104,8 @@ TEST(SecretServiceKeychain, ReadsAnItemAnotherClientStored) {
 
 TEST(SecretServiceKeychain, NoTextIsRefusedAndKeepsTheEarlierItem) {
     SecretServiceKeychain keychain;
-    ASSERT_FALSE(keychain.setText("kept", "com.example.Store", "token"));
-    auto error = keychain.setText(std::nullopt, "com.example.Store", "token");
+    ASSERT_TRUE(keychain.setText("kept", "com.example.Store", "token").ok());
+    auto error = keychain.setText(std::nullopt, "com.example.Store", "token").failure();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, platform::Keychain::missingTextError().code);
     EXPECT_EQ(peerLookup("com.example.Store", "token").output, "kept");
@@ -114,7 +114,7 @@ TEST(SecretServiceKeychain, NoTextIsRefusedAndKeepsTheEarlierItem) {
 TEST(SecretServiceKeychain, TheSecretReachesNoFileInTheClear) {
     SecretServiceKeychain keychain;
     const std::string secret = "clear-text-must-not-appear-8d2f";
-    ASSERT_FALSE(keychain.setText(secret, "com.example.Store", "token"));
+    ASSERT_TRUE(keychain.setText(secret, "com.example.Store", "token").ok());
     ASSERT_EQ(peerLookup("com.example.Store", "token").output, secret);
 
     ASSERT_FALSE(keyringFolder().empty());
@@ -125,11 +125,11 @@ TEST(SecretServiceKeychain, TheSecretReachesNoFileInTheClear) {
 
 TEST(SecretServiceKeychain, ALockedCollectionIsRefusedWithoutAPrompt) {
     SecretServiceKeychain keychain;
-    ASSERT_FALSE(keychain.setText("before", "com.example.Store", "token"));
+    ASSERT_TRUE(keychain.setText("before", "com.example.Store", "token").ok());
     lockLoginCollection();
 
     platform::Log::Capture log;
-    auto error = keychain.setText("after", "com.example.Store", "token");
+    auto error = keychain.setText("after", "com.example.Store", "token").failure();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, SecretServiceKeychain::interactionNeededCode);
     EXPECT_EQ(keychain.text("com.example.Store", "token"), std::nullopt);
@@ -145,7 +145,7 @@ TEST(SecretServiceKeychain, NoDefaultCollectionIsRefused) {
               0);
     SecretServiceKeychain keychain;
     platform::Log::Capture log;
-    auto error = keychain.setText("nowhere", "com.example.Store", "token");
+    auto error = keychain.setText("nowhere", "com.example.Store", "token").failure();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, SecretServiceKeychain::notAvailableCode);
     EXPECT_TRUE(log.contains("keychain: the Secret Service has no default collection"));
@@ -161,10 +161,10 @@ TEST(SecretServiceKeychain, NoReachableServiceStoresNothingAnywhereAndSaysSoOnce
     SecretServiceKeychain keychain;
     const std::string secret = "unstored-secret-51c9";
     platform::Log::Capture log;
-    auto error = keychain.setText(secret, "com.example.Store", "token");
+    auto error = keychain.setText(secret, "com.example.Store", "token").failure();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, SecretServiceKeychain::notAvailableCode);
-    EXPECT_EQ(keychain.setText(secret, "com.example.Store", "token"), error);
+    EXPECT_EQ(keychain.setText(secret, "com.example.Store", "token").failure(), error);
     EXPECT_EQ(keychain.text("com.example.Store", "token"), std::nullopt);
 
     ASSERT_EQ(log.lines().size(), 2u);

@@ -217,11 +217,11 @@ protected:
         ApplicationTest::SetUp();
         auto bundle = parvela::test::testFolder() / "bundle";
         Value::Dictionary info{{"UIMainStoryboardFile", Value("Main")}};
-        ASSERT_FALSE(files::writeAtomically(bundle / "Info.plist", *Value(info).toPropertyList(Value::PlistFormat::Xml)));
+        ASSERT_TRUE(files::writeAtomically(bundle / "Info.plist", *Value(info).toPropertyList(Value::PlistFormat::Xml)).ok());
         std::string storyboard = R"({"initialScene": "tabs", "scenes": [
             {"identifier": "tabs", "viewControllers": ["home"]},
             {"identifier": "home", "class": "LaunchHome"}]})";
-        ASSERT_FALSE(files::writeAtomically(bundle / "Main.storyboard.json", Bytes(storyboard.begin(), storyboard.end())));
+        ASSERT_TRUE(files::writeAtomically(bundle / "Main.storyboard.json", Bytes(storyboard.begin(), storyboard.end())).ok());
         Bundle::setMainResourcePath(bundle);
         StoryboardRegistry::shared().registerFactory(
             "LaunchHome", [events = events]() { return ViewController::make<RecordingController>("home", events); });

@@ -33,7 +33,7 @@ void writePng(const std::filesystem::path& path, Size size, double scale) {
     context.fillRect({{0, 0}, size}, Color::red());
     auto png = context.image()->pngData();
     ASSERT_TRUE(png);
-    ASSERT_FALSE(files::writeAtomically(path, *png));
+    ASSERT_TRUE(files::writeAtomically(path, *png).ok());
 }
 
 // A bundle holding the fixture storyboard and its two tab images (at 2x).

@@ -70,7 +70,7 @@ TEST_F(SimulatedWebEngineTest, LoadStepsAndProgressFollowTheVirtualClock) {
     EXPECT_FALSE(answer);
     RunLoop::main().advance(SimulatedSite::defaultScriptDelay / 2);
     ASSERT_TRUE(answer) << "a script answers after the site's script delay";
-    EXPECT_EQ(answer->value, Value("Home"));
+    EXPECT_EQ(*answer, Value("Home"));
 }
 
 struct FailureCase {
@@ -157,8 +157,7 @@ TEST_F(SimulatedWebEngineTest, ScriptsTheSiteDoesNotKnowGiveNothing) {
     load("http://site.test/");
     settle();
     ScriptResult unknown = engine->evaluateScriptNow("unknownThing()");
-    EXPECT_FALSE(unknown.value);
-    EXPECT_FALSE(unknown.error);
+    EXPECT_EQ(unknown, std::nullopt);
 }
 
 TEST_F(SimulatedWebEngineTest, LostEvaluationsStillAnswerWithAnError) {
@@ -167,8 +166,8 @@ TEST_F(SimulatedWebEngineTest, LostEvaluationsStillAnswerWithAnError) {
     engine->evaluateScript("document.title", [&](ScriptResult result) { lost = result; });
     turn();
     ASSERT_TRUE(lost);
-    EXPECT_EQ(lost->error, WebErrors::scriptLost());
-    EXPECT_EQ(engine->evaluateScriptNow("document.title").error, WebErrors::scriptLost());
+    EXPECT_EQ(lost->error(), WebErrors::scriptLost());
+    EXPECT_EQ(engine->evaluateScriptNow("document.title").error(), WebErrors::scriptLost());
 }
 
 TEST_F(SimulatedWebEngineTest, CookiesStayWithinTheirContext) {
@@ -179,7 +178,7 @@ TEST_F(SimulatedWebEngineTest, CookiesStayWithinTheirContext) {
     stranger->load(UrlRequest::withString("http://site.test/a"));
     settle();
     EXPECT_EQ(site->receivedRequests().back().request.valueForHTTPHeaderField("Cookie"), std::nullopt);
-    EXPECT_EQ(stranger->evaluateScriptNow("document.cookie").value, Value(""));
+    EXPECT_EQ(stranger->evaluateScriptNow("document.cookie"), Value(""));
 }
 
 TEST_F(SimulatedWebEngineTest, ScriptAddedFrameComesAfterThePageLoaded) {

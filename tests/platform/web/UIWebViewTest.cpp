@@ -45,17 +45,17 @@ TEST(JavaScriptText, IsWhatStringGivesInThePage) {
         ScriptResult result;
         std::string text;
     };
-    const Case cases[] = {
-        {ScriptResult::withValue("abc"), "abc"},
-        {ScriptResult::withValue(3), "3"},
-        {ScriptResult::withValue(0.5), "0.5"},
-        {ScriptResult::withValue(2.0), "2"},
-        {ScriptResult::withValue(true), "true"},
-        {ScriptResult::withValue(Value()), "null"},
-        {ScriptResult::withValue(Value::Array{1, Value(), "x"}), "1,,x"},
-        {ScriptResult::withValue(Value::Dictionary{{"a", 1}}), "[object Object]"},
-        {ScriptResult::nothing(), ""},
-        {ScriptResult::withError(Error("JS", 4, "x")), ""},
+    const std::vector<Case> cases{
+        {ScriptResult(Value("abc")), "abc"},
+        {ScriptResult(Value(3)), "3"},
+        {ScriptResult(Value(0.5)), "0.5"},
+        {ScriptResult(Value(2.0)), "2"},
+        {ScriptResult(Value(true)), "true"},
+        {ScriptResult(Value()), "null"},
+        {ScriptResult(Value(Value::Array{1, Value(), "x"})), "1,,x"},
+        {ScriptResult(Value(Value::Dictionary{{"a", 1}})), "[object Object]"},
+        {ScriptResult(std::nullopt), ""},
+        {ScriptResult(Error("JS", 4, "x")), ""},
     };
     for (const Case& each : cases) EXPECT_EQ(javaScriptText(each.result), each.text);
 }

@@ -77,7 +77,7 @@ TEST_F(WKWebViewTest, WebViewsOfAnotherProcessPoolHaveCookiesOfTheirOwn) {
     auto separate = makeWKWebView();
     loadAndWait(*separate, "/article");
     EXPECT_EQ(receivedHeader("/article", "Cookie"), std::nullopt);
-    EXPECT_EQ(separate->engine().evaluateScriptNow("document.cookie").value, Value(""));
+    EXPECT_EQ(separate->engine().evaluateScriptNow("document.cookie"), Value(""));
 }
 
 TEST_F(WKWebViewTest, ProcessPoolFollowsANewlyInstalledBackend) {

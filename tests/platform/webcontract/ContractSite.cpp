@@ -14,11 +14,11 @@ const std::vector<ContractPage>& contractPages() {
         {.path = "/",
          .title = "Home",
          .links = {{"article", "/article"}, {"part", "#part"}, {"pop", "/pop", true}},
-         .functions = {{"count", "return 42;", ScriptResult::withValue(42)},
+         .functions = {{"count", "return 42;", ScriptResult(Value(42))},
                        {"shareInfo", "return {title: 'Home', count: 42};",
-                        ScriptResult::withValue(Value::Dictionary{{"title", "Home"}, {"count", 42}})},
-                       {"list", "return [1, 'two'];", ScriptResult::withValue(Value::Array{1, "two"})},
-                       {"boom", "throw new Error('boom');", ScriptResult::withError(platform::WebErrors::scriptException("Error: boom"))}}},
+                        ScriptResult(Value(Value::Dictionary{{"title", "Home"}, {"count", 42}}))},
+                       {"list", "return [1, 'two'];", ScriptResult(Value(Value::Array{1, "two"}))},
+                       {"boom", "throw new Error('boom');", ScriptResult(platform::WebErrors::scriptException("Error: boom"))}}},
         {.path = "/article", .title = "Article", .body = "article"},
         {.path = "/pop", .title = "Pop", .body = "pop"},
         {.path = "/untitled", .body = "no title"},
@@ -59,7 +59,7 @@ void addContractPages(platform::SimulatedSite& site, const std::string& root) {
         }
         for (const std::string& frame : page.frames) simulated.frames.push_back(root + frame);
         if (page.redirectTo) simulated.redirectTo = root + *page.redirectTo;
-        for (const ContractFunction& function : page.functions) simulated.scripts[function.name + "()"] = function.result;
+        for (const ContractFunction& function : page.functions) simulated.scripts.insert_or_assign(function.name + "()", function.result);
         site.addPage(root + page.path, std::move(simulated));
     }
 }

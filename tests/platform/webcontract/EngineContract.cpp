@@ -78,7 +78,7 @@ ScriptResult EngineContract::evaluate(WebEngine& on, const std::string& script) 
     on.evaluateScript(script, [&](ScriptResult result) { answer = std::move(result); });
     EXPECT_FALSE(answer) << "answered on a later turn, not inside the call: " << script;
     EXPECT_TRUE(waitUntil([&] { return answer.has_value(); })) << script;
-    return answer.value_or(ScriptResult::nothing());
+    return answer.value_or(ScriptResult(std::nullopt));
 }
 
 namespace {
@@ -294,25 +294,24 @@ TEST_P(EngineContract, ScriptResultsComeAsValuesNothingOrErrors) {
                              Case{"list()", Value(Value::Array{1, "two"})},
                              Case{"JSON.stringify(list())", Value("[1,\"two\"]")}, Case{"undefined", std::nullopt}}) {
         ScriptResult result = evaluate(each.script);
-        EXPECT_FALSE(result.error) << each.script;
-        EXPECT_EQ(result.value, each.value) << each.script;
+        EXPECT_TRUE(result.ok()) << each.script;
+        EXPECT_EQ(result, each.value) << each.script;
     }
     for (const char* script : {"boom()", "JSON.stringify(boom())"}) {
         ScriptResult thrown = evaluate(script);
-        EXPECT_FALSE(thrown.value) << script;
-        ASSERT_TRUE(thrown.error) << script;
-        EXPECT_EQ(thrown.error->domain, ErrorDomain::javaScript) << script;
-        EXPECT_EQ(thrown.error->code, ScriptErrorCode::exceptionOccurred) << script;
-        EXPECT_NE(thrown.error->localizedDescription.find("boom"), std::string::npos) << thrown.error->localizedDescription;
+        ASSERT_FALSE(thrown.ok()) << script;
+        EXPECT_EQ(thrown.error().domain, ErrorDomain::javaScript) << script;
+        EXPECT_EQ(thrown.error().code, ScriptErrorCode::exceptionOccurred) << script;
+        EXPECT_NE(thrown.error().localizedDescription.find("boom"), std::string::npos) << thrown.error().localizedDescription;
     }
 }
 
 TEST_P(EngineContract, EvaluationRunsInThePageShownAtThatMoment) {
-    EXPECT_EQ(evaluate("window.location.href").value, Value("about:blank")) << "the empty page before any load";
+    EXPECT_EQ(evaluate("window.location.href"), Value("about:blank")) << "the empty page before any load";
     loadAndWait(url("/"));
     engine->load(UrlRequest::withString(url("/held")));
     ASSERT_TRUE(waitUntil([&] { return client.count("start") == 2; }));
-    EXPECT_EQ(evaluate("document.title").value, Value("Home")) << "the page shown until the next one commits";
+    EXPECT_EQ(evaluate("document.title"), Value("Home")) << "the page shown until the next one commits";
 }
 
 TEST_P(EngineContract, EvaluationWaitingWhenTheEngineGoesIsAnsweredAsLost) {
@@ -322,8 +321,8 @@ TEST_P(EngineContract, EvaluationWaitingWhenTheEngineGoesIsAnsweredAsLost) {
     engine->setClient(nullptr);
     engine.reset();
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); })) << "an engine that goes away still answers";
-    ASSERT_TRUE(answer->error);
-    EXPECT_EQ(*answer->error, WebErrors::scriptLost());
+    ASSERT_FALSE(answer->ok());
+    EXPECT_EQ(answer->error(), WebErrors::scriptLost());
 }
 
 TEST_P(EngineContract, EngineLetGoInsideItsOwnDecisionGoesQuietly) {
@@ -349,7 +348,7 @@ TEST_P(EngineContract, CookiesOfAPageReachTheOtherEnginesOfItsContext) {
     sibling->load(UrlRequest::withString(url("/article")));
     ASSERT_TRUE(waitUntil([&] { return siblingClient.count("finish") == 1; }));
     EXPECT_EQ(receivedHeader("/article", "Cookie"), "remember_token=abc");
-    EXPECT_EQ(evaluate(*sibling, "document.cookie").value, Value("remember_token=abc"));
+    EXPECT_EQ(evaluate(*sibling, "document.cookie"), Value("remember_token=abc"));
     sibling->setClient(nullptr);
 }
 
@@ -357,7 +356,7 @@ TEST_P(EngineContract, SendsItsUserAgentToTheSiteAndThePage) {
     engine->setCustomUserAgent("Agent/1");
     loadAndWait(url("/"));
     EXPECT_EQ(receivedHeader("/", "User-Agent"), "Agent/1");
-    EXPECT_EQ(evaluate("navigator.userAgent").value, Value("Agent/1"));
+    EXPECT_EQ(evaluate("navigator.userAgent"), Value("Agent/1"));
     engine->setCustomUserAgent(std::nullopt);
     EXPECT_EQ(engine->userAgent(), engine->context()->defaultUserAgent());
 }

@@ -134,21 +134,20 @@ TEST_P(KindsContract, WKWebViewsOfOneProcessPoolShareCookies) {
     auto second = makeWKWebView(shared);
     loadAndWait(*second, "/article");
     EXPECT_EQ(receivedHeader("/article", "Cookie"), "remember_token=abc");
-    EXPECT_EQ(second->engine().evaluateScriptNow("document.cookie").value, Value("remember_token=abc"));
+    EXPECT_EQ(second->engine().evaluateScriptNow("document.cookie"), Value("remember_token=abc"));
 }
 
 TEST_P(KindsContract, WKWebViewEvaluationAnswersLaterWithValueOrError) {
     auto webView = makeWKWebView();
     loadAndWait(*webView, "/");
     std::vector<std::string> answers;
-    webView->evaluateJavaScript("boom()", [&](std::optional<Value> value, std::optional<Error> error) {
-        answers.push_back(value ? "value"
-                          : error ? "error " + std::to_string(error->code) +
-                                        (error->localizedDescription.find("boom") != std::string::npos ? " boom" : "")
-                                  : "nothing");
+    webView->evaluateJavaScript("boom()", [&](ScriptResult result) {
+        answers.push_back(result ? (*result ? "value" : "nothing")
+                                 : "error " + std::to_string(result.error().code) +
+                                       (result.error().localizedDescription.find("boom") != std::string::npos ? " boom" : ""));
     });
-    webView->evaluateJavaScript("count()", [&](std::optional<Value> value, std::optional<Error>) {
-        answers.push_back(value ? "value " + value->toJson().value_or("?") : "nothing");
+    webView->evaluateJavaScript("count()", [&](ScriptResult result) {
+        answers.push_back(result && *result ? "value " + (*result)->toJson().valueOr("?") : "nothing");
     });
     EXPECT_TRUE(answers.empty()) << "answered on a later turn";
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 2; }));

@@ -147,7 +147,7 @@ TEST_P(AdapterContract, BlockingEvaluationGivesTheValueAsTextAndNothingWhenTheSc
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Home");
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("count()"), "42");
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("undefined"), std::nullopt);
-    std::optional<Error> thrown = webView->engine().evaluateScriptNow("boom()").error;
+    std::optional<Error> thrown = webView->engine().evaluateScriptNow("boom()").failure();
     ASSERT_TRUE(thrown);
     {
         Log::Capture log;

@@ -111,8 +111,8 @@ TEST_P(LoginFlow, FromTheLoginScreenStoresBroadcastsReloadsAndCloses) {
 
     for (const auto& line : log.lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
     auto defaultsFile = platform::files::read(platform::UserDefaults::standard().file());
-    ASSERT_TRUE(std::holds_alternative<platform::Bytes>(defaultsFile));
-    const auto& bytes = std::get<platform::Bytes>(defaultsFile);
+    ASSERT_TRUE(defaultsFile.ok());
+    const auto& bytes = *defaultsFile;
     EXPECT_EQ(std::search(bytes.begin(), bytes.end(), token, token + std::strlen(token)), bytes.end());
 }
 
@@ -251,7 +251,7 @@ TEST_P(LoginFlow, OddLoginRedirectsOnAPushedPage) {
                              "&token_type=x&return_to=" + returnToPitch3;
     site->addPage(address("/pitches/1"), {.title = "Pitch 1", .links = {{malformed}, {repeated}, {huge}}});
     site->addPage(address("/pitches/2"), {.title = "Pitch 2", .links = {{address("/pitches/1")}}});
-    platform::Keychain::current().setText("earlier", PVKeychainService(), PVLogin::tokenAccount);
+    EXPECT_TRUE(platform::Keychain::current().setText("earlier", PVKeychainService(), PVLogin::tokenAccount).ok());
     launch();
     auto page = pushedPage();
 

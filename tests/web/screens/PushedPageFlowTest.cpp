@@ -21,7 +21,7 @@ using platform::Value;
 
 const std::string shareScript = "ParvelaJSBridge.getWechatShareInfo()";
 
-ScriptResult shareInfo(Value::Dictionary reply) { return ScriptResult::withValue(Value(std::move(reply))); }
+ScriptResult shareInfo(Value::Dictionary reply) { return ScriptResult(Value(std::move(reply))); }
 ScriptResult picturedShareInfo() {
     return shareInfo({{"image", Value("https://img.parvela.com/1.png")},
                       {"link", Value("https://www.parvela.com/pitches/1")},
@@ -80,11 +80,11 @@ TEST_P(PushedPage, UnusableRepliesShowNoShareButton) {
         shareInfo({{"image", Value(3)}}),
         shareInfo({{"image", Value(Value::Array{Value("a")})}}),
         shareInfo({{"link", Value("https://www.parvela.com/")}}),
-        ScriptResult::withValue(Value("https://img.parvela.com/1.png")),
-        ScriptResult::withValue(Value(Value::Array{Value("image")})),
-        ScriptResult::withValue(Value()),
-        ScriptResult::nothing(),
-        ScriptResult::withError(platform::WebErrors::scriptLost()),
+        ScriptResult(Value("https://img.parvela.com/1.png")),
+        ScriptResult(Value(Value::Array{Value("image")})),
+        ScriptResult(Value()),
+        ScriptResult(std::nullopt),
+        ScriptResult(platform::WebErrors::scriptLost()),
     };
     setWeChatInstalled(true);
     int n = 1;
