@@ -53,7 +53,7 @@ void fetchMegabytePicture(benchmark::State& state) {
     const auto request = platform::UrlRequest::withString(server().url("/picture.jpg"));
     for (auto _ : state) {
         const auto result = platform::HttpClient().sendSynchronously(request);
-        if (!std::holds_alternative<platform::HttpResponse>(result)) state.SkipWithError("fetch failed");
+        if (!result) state.SkipWithError("fetch failed");
         benchmark::DoNotOptimize(result);
     }
     state.counters["bytes"] = static_cast<double>(megabyteJpeg().size());

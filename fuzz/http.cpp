@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     response.textEncodingName();
     response.allHeaderFields();
     static const platform::HttpRequestManager manager;
-    manager.validate(response);
+    static_cast<void>(manager.validate(response));
     return 0;
 }

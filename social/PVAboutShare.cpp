@@ -17,8 +17,7 @@ constexpr double shareImageQuality = 0.1;
 // is no URL, the fetch fails or the bytes are no image.
 std::optional<platform::Bytes> shareImage(const std::optional<std::string>& address) {
     if (!address) return std::nullopt;
-    const platform::HttpResult result = platform::HttpClient().sendSynchronously(platform::UrlRequest::withString(*address));
-    const auto* response = std::get_if<platform::HttpResponse>(&result);
+    const platform::HttpResult response = platform::HttpClient().sendSynchronously(platform::UrlRequest::withString(*address));
     if (!response) return std::nullopt;
     const std::shared_ptr<platform::Image> image = platform::Image::fromData(response->body());
     if (!image) return std::nullopt;

@@ -12,8 +12,7 @@ namespace {
 // The body of a blocking GET as UTF-8 text, whatever the status; none when the address is
 // no URL, the fetch fails or the body is not UTF-8.
 std::optional<std::string> fetchText(const std::string& address) {
-    const platform::HttpResult result = platform::HttpClient().sendSynchronously(platform::UrlRequest::withString(address));
-    const auto* response = std::get_if<platform::HttpResponse>(&result);
+    const platform::HttpResult response = platform::HttpClient().sendSynchronously(platform::UrlRequest::withString(address));
     if (!response) return std::nullopt;
     std::string text(response->body().begin(), response->body().end());
     if (!platform::PercentEncoding::isValidUtf8(text)) return std::nullopt;

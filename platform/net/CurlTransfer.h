@@ -22,7 +22,7 @@ class CurlTransfer {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // The request must have passed problemSendingRequest(). `reused` is a handle that an
+    // The request must have passed checkSendable(). `reused` is a handle that an
     // earlier transfer gave back, reset; without one a new handle is made.
     CurlTransfer(const UrlRequest& request, const HttpLimits& limits, CURL* reused = nullptr);
     ~CurlTransfer();

@@ -26,7 +26,7 @@ public:
     CurlTransport& operator=(const CurlTransport&) = delete;
 
     // Any thread (from another, the start is posted to the main run loop). Starts the
-    // request, which must have passed problemSendingRequest(); cancelling its task
+    // request, which must have passed checkSendable(); cancelling its task
     // abandons it.
     void add(const UrlRequest& request, const HttpLimits& limits, std::shared_ptr<HttpTask> task);
 

@@ -15,7 +15,7 @@ std::optional<std::filesystem::path> g_additionalAuthorities;
 
 std::shared_ptr<HttpTask> HttpClient::send(const UrlRequest& request, HttpCompletion completion) const {
     auto task = std::make_shared<HttpTask>(std::move(completion));
-    if (auto problem = problemSendingRequest(request)) {
+    if (auto problem = checkSendable(request).failure()) {
         task->finish(std::move(*problem));
         return task;
     }
@@ -24,7 +24,7 @@ std::shared_ptr<HttpTask> HttpClient::send(const UrlRequest& request, HttpComple
 }
 
 HttpResult HttpClient::sendSynchronously(const UrlRequest& request) const {
-    if (auto problem = problemSendingRequest(request)) return std::move(*problem);
+    if (auto problem = checkSendable(request).failure()) return std::move(*problem);
     CurlTransfer transfer(request, m_limits);
     return CurlTransport::perform(transfer);
 }

@@ -37,9 +37,8 @@ std::optional<std::string> HttpRequestManager::valueForHTTPHeaderField(const std
     return m_defaultFields.valueForHTTPHeaderField(name);
 }
 
-std::variant<UrlRequest, Error> HttpRequestManager::requestWithMethod(const std::string& method,
-                                                                      const std::string& address,
-                                                                      const Parameters& parameters) const {
+Result<UrlRequest> HttpRequestManager::requestWithMethod(const std::string& method, const std::string& address,
+                                                         const Parameters& parameters) const {
     std::string target = address;
     std::string query = parameters ? QueryEncoding::queryString(*parameters) : std::string();
     bool inQuery = encodesParametersInQuery(method);
@@ -62,7 +61,7 @@ std::variant<UrlRequest, Error> HttpRequestManager::requestWithMethod(const std:
     return request;
 }
 
-std::optional<Error> HttpRequestManager::validate(const HttpResponse& response) const {
+Result<void> HttpRequestManager::validate(const HttpResponse& response) const {
     if (response.statusCode() < 200 || response.statusCode() > 299) {
         return Error(ErrorDomain::url, UrlErrorCode::badServerResponse,
                      "Request failed: status " + std::to_string(response.statusCode()));
@@ -74,7 +73,7 @@ std::optional<Error> HttpRequestManager::validate(const HttpResponse& response) 
                          "Request failed: unacceptable content-type: " + type.value_or("(none)"));
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 std::shared_ptr<HttpTask> HttpRequestManager::GET(const std::string& address, const Parameters& parameters,
@@ -91,26 +90,24 @@ std::shared_ptr<HttpTask> HttpRequestManager::send(const std::string& method, co
                                                    const Parameters& parameters, Success success,
                                                    Failure failure) const {
     auto built = requestWithMethod(method, address, parameters);
-    if (auto* error = std::get_if<Error>(&built)) {
+    if (!built) {
         // Failures arrive as replies do: later, on the main run loop.
-        RunLoop::main().post([failure = std::move(failure), error = *error] {
+        RunLoop::main().post([failure = std::move(failure), error = built.error()] {
             if (failure) failure(error);
         });
         return nullptr;
     }
     // The judging copies what it needs: the reply may outlive this manager.
     auto judge = std::make_shared<HttpRequestManager>(*this);
-    return m_client.send(std::get<UrlRequest>(built), [judge, success = std::move(success),
-                                                       failure = std::move(failure)](HttpResult result) {
-        if (auto* error = std::get_if<Error>(&result)) {
-            if (failure) failure(*error);
+    return m_client.send(*built, [judge, success = std::move(success), failure = std::move(failure)](HttpResult result) {
+        if (!result) {
+            if (failure) failure(result.error());
             return;
         }
-        const auto& response = std::get<HttpResponse>(result);
-        if (auto refusal = judge->validate(response)) {
+        if (auto refusal = judge->validate(*result).failure()) {
             if (failure) failure(*refusal);
         } else if (success) {
-            success(response.body());
+            success(result->body());
         }
     });
 }

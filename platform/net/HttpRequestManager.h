@@ -5,7 +5,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/foundation/Error.h"
@@ -41,10 +40,10 @@ public:
     void setAcceptableContentTypes(std::set<std::string> types) { m_acceptableContentTypes = std::move(types); }
 
     // The request that would be sent; a bad URL (-1000) when the address is none.
-    std::variant<UrlRequest, Error> requestWithMethod(const std::string& method, const std::string& address,
-                                                      const Parameters& parameters) const;
-    // Why a reply is refused, or nullopt when it is accepted.
-    std::optional<Error> validate(const HttpResponse& response) const;
+    Result<UrlRequest> requestWithMethod(const std::string& method, const std::string& address,
+                                         const Parameters& parameters) const;
+    // Accepts a reply, or fails with why it is refused.
+    Result<void> validate(const HttpResponse& response) const;
 
     std::shared_ptr<HttpTask> GET(const std::string& address, const Parameters& parameters, Success success,
                                   Failure failure) const;

@@ -4,15 +4,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <variant>
 
-#include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/net/HttpResponse.h"
 
 namespace platform {
 
 // A request's outcome: the server's response, whatever its status, or why none came.
-using HttpResult = std::variant<HttpResponse, Error>;
+using HttpResult = Result<HttpResponse>;
 using HttpCompletion = std::function<void(HttpResult)>;
 
 // One request in flight. Its completion runs exactly once, on the main run loop: with the

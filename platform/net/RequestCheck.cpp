@@ -28,7 +28,7 @@ Error invalid(const char* what) {
 
 } // namespace
 
-std::optional<Error> problemSendingRequest(const UrlRequest& request) {
+Result<void> checkSendable(const UrlRequest& request) {
     const auto& url = request.url();
     if (!url || !url->scheme() || !url->host() || url->host()->empty()) return urlError(UrlErrorCode::badUrl);
     const std::string scheme = ascii::lowercase(*url->scheme());
@@ -37,7 +37,7 @@ std::optional<Error> problemSendingRequest(const UrlRequest& request) {
     for (const auto& [name, value] : request.allHTTPHeaderFields()) {
         if (!isToken(name) || !isFieldValue(value)) return invalid("invalid HTTP header field");
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace platform

@@ -188,10 +188,10 @@ TEST_F(GLibRunLoopDriverTest, HttpRequestsAreCarriedByGLibsLoopToTheirOutcomes) 
         maybeQuit();
     });
     ASSERT_TRUE(runMainLoop());
-    ASSERT_TRUE(std::holds_alternative<platform::HttpResponse>(*answered));
-    EXPECT_EQ(std::get<platform::HttpResponse>(*answered).statusCode(), 200);
-    ASSERT_TRUE(std::holds_alternative<platform::Error>(*timedOut));
-    EXPECT_EQ(std::get<platform::Error>(*timedOut).code, platform::UrlErrorCode::timedOut);
+    ASSERT_TRUE(answered->ok());
+    EXPECT_EQ(answered->value().statusCode(), 200);
+    ASSERT_FALSE(timedOut->ok());
+    EXPECT_EQ(timedOut->error().code, platform::UrlErrorCode::timedOut);
 }
 
 } // namespace

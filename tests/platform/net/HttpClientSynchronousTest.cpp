@@ -30,14 +30,10 @@ void routes(httplib::Server& server) {
 }
 
 std::string bodyOf(const HttpResult& result) {
-    const auto* response = std::get_if<HttpResponse>(&result);
-    return response ? std::string(response->body().begin(), response->body().end()) : "<error>";
+    return result ? std::string(result->body().begin(), result->body().end()) : "<error>";
 }
 
-long errorCodeOf(const HttpResult& result) {
-    const auto* error = std::get_if<Error>(&result);
-    return error ? error->code : 0;
-}
+long errorCodeOf(const HttpResult& result) { return result ? 0 : result.error().code; }
 
 TEST(HttpClientSynchronous, AnswersOnTheCallingThreadWithoutTurningTheMainRunLoop) {
     LoopbackServer server(routes);
@@ -55,8 +51,8 @@ TEST(HttpClientSynchronous, AnswersOnTheCallingThreadWithoutTurningTheMainRunLoo
 TEST(HttpClientSynchronous, HandsOnAResponseOfAnyStatus) {
     LoopbackServer server(routes);
     const HttpResult result = HttpClient().sendSynchronously(UrlRequest::withString(server.url("/missing")));
-    ASSERT_TRUE(std::holds_alternative<HttpResponse>(result));
-    EXPECT_EQ(std::get<HttpResponse>(result).statusCode(), 404);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result->statusCode(), 404);
     EXPECT_EQ(bodyOf(result), "not here");
 }
 

@@ -139,8 +139,8 @@ TEST_P(HttpClientRequestShapeTest, ArrivesWithTheGivenFieldsAndBodyBytes) {
     const RequestShape& shape = GetParam();
     const HttpResult result = sendAndWait(makeRequest(server.url(shape.target), shape.method, shape.fields, shape.body));
 
-    const auto* response = std::get_if<HttpResponse>(&result);
-    ASSERT_NE(response, nullptr) << std::get<Error>(result).description();
+    const HttpResponse* response = result ? &*result : nullptr;
+    ASSERT_NE(response, nullptr) << result.error().description();
     EXPECT_EQ(response->statusCode(), 200);
     EXPECT_EQ(textOf(response->body()), "hello");
 
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HttpClientTest, AnyStatusIsAResponseWithItsBody) {
     for (const int status : {200, 201, 204, 302, 404, 500, 503}) {
         const HttpResult result = sendAndWait(makeRequest(server.url("/status/" + std::to_string(status))));
-        const auto* response = std::get_if<HttpResponse>(&result);
+        const HttpResponse* response = result ? &*result : nullptr;
         ASSERT_NE(response, nullptr) << status;
         EXPECT_EQ(response->statusCode(), status);
         EXPECT_EQ(textOf(response->body()), status == 204 ? "" : "status " + std::to_string(status));
@@ -201,7 +201,7 @@ TEST_F(HttpClientTest, AnyStatusIsAResponseWithItsBody) {
 TEST_F(HttpClientTest, RedirectIsFollowedAndTheFinalResponseDescribed) {
     const HttpResult result = sendAndWait(makeRequest(server.url("/redirect")));
 
-    const auto* response = std::get_if<HttpResponse>(&result);
+    const HttpResponse* response = result ? &*result : nullptr;
     ASSERT_NE(response, nullptr);
     EXPECT_EQ(response->statusCode(), 200);
     ASSERT_TRUE(response->url());
@@ -229,8 +229,8 @@ TEST_P(HttpClientFailureTest, FailsWithThePlatformCode) {
     RunLoop::main().reset(clock);
     const HttpResult result = sendAndWait(failure.request(server, silent), failure.limits);
 
-    const auto* error = std::get_if<Error>(&result);
-    ASSERT_NE(error, nullptr) << "status " << std::get<HttpResponse>(result).statusCode();
+    const Error* error = result ? nullptr : &result.error();
+    ASSERT_NE(error, nullptr) << "status " << result->statusCode();
     EXPECT_EQ(error->domain, ErrorDomain::url);
     EXPECT_EQ(error->code, failure.code);
     EXPECT_FALSE(error->localizedDescription.empty());
@@ -294,8 +294,8 @@ TEST_F(HttpClientTest, IdleTimeOutIsRealTimeThatTheVirtualClockNeitherHurriesNor
 
     ASSERT_TRUE(RunLoop::main().runUntil([&]() { return delivery->calls > 0; }, 20));
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
-    ASSERT_TRUE(std::holds_alternative<Error>(*delivery->result));
-    EXPECT_EQ(std::get<Error>(*delivery->result).code, UrlErrorCode::timedOut);
+    ASSERT_FALSE(delivery->result->ok());
+    EXPECT_EQ(delivery->result->error().code, UrlErrorCode::timedOut);
 }
 
 class HttpClientOnEitherClockTest : public HttpClientTest, public ::testing::WithParamInterface<RunLoop::ClockKind> {
@@ -319,8 +319,8 @@ TEST_P(HttpClientOnEitherClockTest, CancelCompletesOnceWithCancelled) {
     sendAndWait(makeRequest(server.url("/echo")));
 
     EXPECT_EQ(delivery->calls, 1);
-    ASSERT_TRUE(std::holds_alternative<Error>(*delivery->result));
-    EXPECT_EQ(std::get<Error>(*delivery->result).code, UrlErrorCode::cancelled);
+    ASSERT_FALSE(delivery->result->ok());
+    EXPECT_EQ(delivery->result->error().code, UrlErrorCode::cancelled);
     EXPECT_FALSE(delivery->offMainThread);
 }
 
@@ -333,7 +333,7 @@ TEST_P(HttpClientOnEitherClockTest, CancelAfterCompletionChangesNothing) {
     RunLoop::main().runDue();
 
     EXPECT_EQ(delivery->calls, 1);
-    EXPECT_TRUE(std::holds_alternative<HttpResponse>(*delivery->result));
+    EXPECT_TRUE(delivery->result->ok());
 }
 
 std::size_t entriesIn(const char* folder) {
@@ -390,7 +390,7 @@ TEST_P(HttpClientOnEitherClockTest, ManyRequestsInFlightTakeNoThreadAndLeaveNoth
     ASSERT_TRUE(loop.runUntil([&]() {
         return std::all_of(deliveries.begin(), deliveries.end(), [](const auto& delivery) { return delivery->calls == 1; });
     }));
-    for (const auto& delivery : deliveries) EXPECT_EQ(std::get<Error>(*delivery->result).code, UrlErrorCode::cancelled);
+    for (const auto& delivery : deliveries) EXPECT_EQ(delivery->result->error().code, UrlErrorCode::cancelled);
     // The client's sockets are closed and unwatched; the listener keeps its ends open.
     EXPECT_EQ(loop.ioWatches().size(), watchesBefore);
     EXPECT_EQ(openConnectionsTo(silent.url()), 0);
@@ -410,8 +410,8 @@ TEST_P(HttpClientOnEitherClockTest, RequestsAtOnceEachGetTheirOwnReply) {
     for (int i = 0; i < requestCount; ++i) {
         const auto& delivery = *deliveries[static_cast<std::size_t>(i)];
         EXPECT_EQ(delivery.calls, 1);
-        ASSERT_TRUE(std::holds_alternative<HttpResponse>(*delivery.result)) << i;
-        EXPECT_EQ(std::get<HttpResponse>(*delivery.result).statusCode(), 200 + i);
+        ASSERT_TRUE(delivery.result->ok()) << i;
+        EXPECT_EQ(delivery.result->value().statusCode(), 200 + i);
     }
 }
 
