@@ -259,12 +259,12 @@ public:
 
 private:
     bool waitUntilViewable(::Window window) const {
-        for (int i = 0; i < 200; ++i) {
-            XWindowAttributes attributes{};
-            if (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return waitUntil(
+            [&] {
+                XWindowAttributes attributes{};
+                return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
+            },
+            10);
     }
 
     Display* m_display;
@@ -297,10 +297,8 @@ protected:
     std::vector<std::string> payloadStates() const {
         return firstLines([](const std::string& line) { return line.starts_with("payload while "); });
     }
-    // Asks every 50 ms, for at most 10 s, until the condition holds; whether it did.
-    static bool eventually(const std::function<bool()>& condition) {
-        return waitUntil(condition, 10);
-    }
+    // Whether the condition comes to hold within 10 s.
+    static bool eventually(const std::function<bool()>& condition) { return waitUntil(condition, 10); }
     bool lastHookIs(const std::string& hook) {
         return eventually([&] {
             auto heard = hooks();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
+
+#include "tests/support/ChildProcess.h"
 
 namespace parvela::test {
 
@@ -14,20 +14,17 @@ class NotificationServicePeer {
 public:
     // Starts it and waits (bounded) until it owns its name; started() says whether it did.
     explicit NotificationServicePeer(const std::filesystem::path& record);
-    ~NotificationServicePeer();
-    NotificationServicePeer(const NotificationServicePeer&) = delete;
-    NotificationServicePeer& operator=(const NotificationServicePeer&) = delete;
 
     bool started() const { return m_started; }
     // Waits (bounded) until the service has written the line.
     bool heard(const std::string& line) const;
     // All it has written.
-    std::string record() const;
+    std::string record() const { return fileText(m_record); }
 
 private:
-    pid_t m_pid = -1;
-    bool m_started = false;
     std::filesystem::path m_record;
+    ChildProcess m_service;
+    bool m_started = false;
 };
 
 } // namespace parvela::test

@@ -4,6 +4,8 @@
 // secret-tool and GLib's gdbus.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +13,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "core/PVLogin.h"
 #include "core/Settings.h"
 #include "platform/desktop/SecretServiceKeychain.h"
 #include "platform/foundation/Log.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -172,6 +176,67 @@ TEST(SecretServiceKeychain, NoReachableServiceStoresNothingAnywhereAndSaysSoOnce
     EXPECT_TRUE(log.lines()[0].ends_with("; the item is not stored, and nothing is written in its place"));
     EXPECT_TRUE(log.lines()[1].ends_with("; no stored item can be read"));
     for (const auto& line : log.lines()) EXPECT_EQ(line.find(secret), std::string::npos);
+    EXPECT_FALSE(anyFileHolds(parvela::test::testFolder(), secret));
+}
+
+// A Secret Service that answers and has an unlocked default collection, but refuses every
+// search and new item: the stand-in of peers/refusing_secret_service.py, alone on a bus of
+// its own (dbus-run-session), which ends when the stand-in does.
+class RefusingSecretService {
+public:
+    explicit RefusingSecretService(const std::filesystem::path& recordFile)
+        : m_record(recordFile),
+          m_session({"dbus-run-session", "--", "/usr/bin/python3",
+                     PARVELA_SOURCE_DIR "/tests/platform/secretservice/peers/refusing_secret_service.py", recordFile.string()},
+                    recordFile.string() + ".out") {
+        parvela::test::waitUntil(
+            [&] {
+                std::istringstream ready(record());
+                std::string word;
+                if (ready >> word && word == "ready") ready >> m_service >> m_bus;
+                return !m_bus.empty();
+            },
+            10);
+    }
+    // The stand-in first: the session then ends its bus, and itself.
+    ~RefusingSecretService() {
+        if (m_service > 0) ::kill(m_service, SIGTERM);
+        parvela::test::waitUntil([&] { return !m_session.running(); }, 10);
+    }
+    RefusingSecretService(const RefusingSecretService&) = delete;
+    RefusingSecretService& operator=(const RefusingSecretService&) = delete;
+
+    // The bus it serves on; empty when it did not start.
+    const std::string& bus() const { return m_bus; }
+    std::string record() const { return parvela::test::fileText(m_record); }
+
+private:
+    std::filesystem::path m_record;
+    parvela::test::ChildProcess m_session;
+    pid_t m_service = -1;
+    std::string m_bus;
+};
+
+TEST(SecretServiceKeychain, ARefusingServiceStoresNothingAnywhereAndSaysSo) {
+    RefusingSecretService refusing(parvela::test::testFolder() / "refused.txt");
+    ASSERT_FALSE(refusing.bus().empty()) << refusing.record();
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", refusing.bus().c_str(), 1);
+
+    SecretServiceKeychain keychain;
+    const std::string secret = "refused-secret-7d2e";
+    platform::Log::Capture log;
+    auto error = keychain.setText(secret, "com.example.Store", "token");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, SecretServiceKeychain::failedCode);
+    EXPECT_EQ(keychain.text("com.example.Store", "token"), std::nullopt);
+
+    EXPECT_NE(refusing.record().find("refused item com.example.Store (token)\nrefused search\n"), std::string::npos)
+        << refusing.record();
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_TRUE(log.lines()[0].starts_with("keychain: the Secret Service refused the item: ")) << log.lines()[0];
+    EXPECT_TRUE(log.lines()[0].ends_with("; the item is not stored, and nothing is written in its place"));
+    EXPECT_TRUE(log.lines()[1].starts_with("keychain: the Secret Service refused the search: ")) << log.lines()[1];
+    for (const auto& line : log.lines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
     EXPECT_FALSE(anyFileHolds(parvela::test::testFolder(), secret));
 }
 
