@@ -225,7 +225,7 @@ TEST(SecretServiceKeychain, ARefusingServiceStoresNothingAnywhereAndSaysSo) {
     SecretServiceKeychain keychain;
     const std::string secret = "refused-secret-7d2e";
     platform::Log::Capture log;
-    auto error = keychain.setText(secret, "com.example.Store", "token");
+    auto error = keychain.setText(secret, "com.example.Store", "token").failure();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, SecretServiceKeychain::failedCode);
     EXPECT_EQ(keychain.text("com.example.Store", "token"), std::nullopt);
