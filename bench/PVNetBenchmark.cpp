@@ -1,7 +1,9 @@
 // Sequential GET round trips against a loopback server: through PVNet (request manager,
-// transfer, hand-back to the main run loop) and, as the floor, a plain libcurl loop on one
-// reused handle. Each benchmark runs 1,000 round trips of the same traffic: the curl loop
-// sends the header fields that PVNet's request carried (its Accept-Encoding too), and the
+// transfer, hand-back to the main run loop), through the HTTP client alone (the transfer
+// on the main run loop without PVNet's per-request work) and, as the floor, a plain
+// libcurl loop on one reused handle. Each benchmark runs 1,000 round trips of the same
+// traffic: the others send the header fields that PVNet's request carried (its
+// Accept-Encoding too), and the
 // reply's content type ("application/json; charset=utf-8") is one the server does not
 // compress, so neither side pays for encoding. Compare the medians of repetitions, run in
 // random order so that both see the same load of a shared machine:
@@ -11,6 +13,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/BenchmarkServer.h"
 #include "core/PVNet.h"
@@ -18,6 +22,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/testing/InMemoryKeychain.h"
+#include "platform/net/HttpClient.h"
 
 namespace {
 
@@ -51,21 +56,45 @@ BENCHMARK(pvnetGet)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTim
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
-// The header fields of PVNet's request, as curl is to send them: curl adds Host and
-// Accept-Encoding itself. Taken once, from a request PVNet sends first, so that the order
-// the benchmarks run in does not matter.
-curl_slist* fieldsSentByPVNet() {
-    static const auto sentByPVNet = [] {
+// The header fields of PVNet's request, taken once, from a request PVNet sends first, so
+// that the order the benchmarks run in does not matter. curl adds Host and Accept-Encoding
+// itself; the server adds its notes on the peer.
+const std::vector<std::pair<std::string, std::string>>& sentByPVNet() {
+    static const auto fields = [] {
         platform::RunLoop::main().reset(platform::RunLoop::ClockKind::Real);
         getThroughPVNet(server().url("/users/info.json"));
         return server().lastHeaders();
     }();
+    return fields;
+}
+
+bool addedByCurl(const std::string& name) {
+    return name == "Host" || name == "Accept-Encoding" || name.rfind("REMOTE_", 0) == 0 || name.rfind("LOCAL_", 0) == 0;
+}
+
+void httpClientGet(benchmark::State& state) {
+    platform::UrlRequest request = platform::UrlRequest::withString(server().url("/users/info.json"));
+    for (const auto& [name, value] : sentByPVNet()) {
+        if (!addedByCurl(name)) request.setValueForHTTPHeaderField(value, name);
+    }
+    auto& loop = platform::RunLoop::main();
+    loop.reset(platform::RunLoop::ClockKind::Real);
+    const platform::HttpClient client;
+    for (auto _ : state) {
+        bool done = false;
+        client.send(request, [&](platform::HttpResult result) {
+            if (!result.ok()) state.SkipWithError("request failed");
+            done = true;
+        });
+        loop.runUntil([&] { return done; });
+    }
+}
+BENCHMARK(httpClientGet)->Iterations(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+curl_slist* fieldsSentByPVNet() {
     curl_slist* fields = nullptr;
-    for (const auto& [name, value] : sentByPVNet) {
-        if (name == "Host" || name == "Accept-Encoding" || name.rfind("REMOTE_", 0) == 0 || name.rfind("LOCAL_", 0) == 0) {
-            continue;
-        }
-        fields = curl_slist_append(fields, (name + ": " + value).c_str());
+    for (const auto& [name, value] : sentByPVNet()) {
+        if (!addedByCurl(name)) fields = curl_slist_append(fields, (name + ": " + value).c_str());
     }
     return fields;
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -127,6 +129,19 @@ TEST_F(ReachabilityMonitorTest, SystemNetworkMonitorReportsADefiniteStatus) {
     ASSERT_TRUE(loop().runUntil([&]() { return !reports.empty(); }));
     EXPECT_NE(reports.front(), Status::Unknown);
     EXPECT_FALSE(offMainThread);
+}
+
+// Every request restarts the monitor: once the watcher knows the status, a read answers
+// from it at once, on the caller's thread, with no round trip through the watcher's.
+TEST_F(ReachabilityMonitorTest, ASystemReadAnswersFromTheLastStatusAtOnceOnceKnown) {
+    GioReachabilitySource system;
+    std::atomic<bool> firstAnswered = false;
+    system.readStatus([&](Status) { firstAnswered = true; });
+    ASSERT_TRUE(loop().runUntil([&]() { return firstAnswered.load(); }));
+
+    std::optional<std::thread::id> answeredOn;
+    system.readStatus([&](Status) { answeredOn = std::this_thread::get_id(); });
+    EXPECT_EQ(answeredOn, std::this_thread::get_id());
 }
 
 } // namespace
