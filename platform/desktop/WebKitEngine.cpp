@@ -98,7 +98,7 @@ WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
 WebKitEngine::~WebKitEngine() {
     m_alive.reset();
     WebKitWebView* view = m_view.get();
-    auto& webKitContext = static_cast<WebKitEngineContext&>(*context());
+    WebKitEngineContext& webKitContext = this->webKitContext();
     webKitContext.removeView(view);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view), this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view), this);
@@ -142,9 +142,24 @@ void WebKitEngine::loadImpl(const UrlRequest& request) {
         NSLog("the body of the POST to %@ cannot be sent from here; it is loaded without", request.url());
     }
     m_lostPage.reset();
+    // A load asked while this one waits for the shared web process replaces it.
+    if (m_waitingLoad) {
+        m_waitingLoad = request;
+        return;
+    }
+    auto resume = [this, alive = std::weak_ptr<int>(m_alive)] {
+        if (alive.expired()) return;
+        if (auto waiting = std::exchange(m_waitingLoad, std::nullopt)) loadImpl(*waiting);
+    };
+    if (!webKitContext().admitsLoad(m_view.get(), resume)) {
+        m_waitingLoad = request;
+        return;
+    }
     m_requested = RequestedNavigation{request};
     webkit_web_view_load_request(m_view.get(), WebKitConversions::toWebKit(request).get());
 }
+
+WebKitEngineContext& WebKitEngine::webKitContext() const { return static_cast<WebKitEngineContext&>(*context()); }
 
 void WebKitEngine::onPostSubmitted(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<LoadFallback> fallback(static_cast<LoadFallback*>(data));
@@ -179,6 +194,8 @@ void WebKitEngine::reloadImpl() {
 }
 
 void WebKitEngine::stopLoadingImpl() {
+    m_waitingLoad.reset();
+    if (m_requested) webKitContext().loadEndedUnstarted(m_view.get());
     m_requested.reset();
     webkit_web_view_stop_loading(m_view.get());
 }
@@ -320,7 +337,9 @@ bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
     std::weak_ptr<int> alive = m_alive;
     bool allowed = decidePolicy(action);
     // The client's decision may have let go of the engine (its screen closed).
-    if (!alive.expired() && allowed && !embedded && !action.isRedirect) m_allowedRequest = action.request;
+    if (alive.expired()) return allowed;
+    if (allowed && !embedded && !action.isRedirect) m_allowedRequest = action.request;
+    if (!allowed && requested) webKitContext().loadEndedUnstarted(m_view.get());
     return allowed;
 }
 
@@ -369,6 +388,7 @@ void WebKitEngine::failUnfinishedNavigations(const Error& error) {
 
 void WebKitEngine::navigationStarted() {
     m_requested.reset();
+    webKitContext().loadStarted();
     // WebKitGTK leaves a navigation it replaces without an end.
     failUnfinishedNavigations(WebErrors::cancelled());
     Navigation navigation;

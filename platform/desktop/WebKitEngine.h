@@ -36,6 +36,10 @@ class WebKitEngineContext;
 // body that is not url-encoded) is loaded as WebKitGTK can, as a GET, and logged. The
 // POST forms a page submits reach the client with their bodies.
 //
+// Until the shared web process has started a page loading, the engines of one context
+// load one at a time (WebKitEngineContext::admitsLoad): a load waits, unreported, for the
+// first one to start.
+//
 // The engines of one context share a web process. When it ends, every engine's page goes;
 // an engine that showed a page loads it again as soon as it is visible, except the one
 // whose page was ended for being stuck in a script (it loads again when asked).
@@ -114,6 +118,7 @@ private:
     void showAddress(std::optional<Url> url);
     std::optional<Url> viewAddress() const;
 
+    WebKitEngineContext& webKitContext() const;
     void endStuckPage();
     // After the web process ended: the page shown comes back once the view is visible.
     void comeBackIfVisible();
@@ -126,6 +131,8 @@ private:
     std::vector<std::weak_ptr<PendingScript>> m_pendingScripts;
 
     std::optional<RequestedNavigation> m_requested;
+    // A load asked before the shared web process runs, waiting for another view's to start.
+    std::optional<UrlRequest> m_waitingLoad;
     // The request of the last main-frame navigation allowed, until it starts.
     std::optional<UrlRequest> m_allowedRequest;
     std::optional<Navigation> m_provisional;

@@ -70,6 +70,33 @@ void WebKitEngineContext::checkWebProcessAnswers(double bound) {
     if (WebKitWebView* view = relatedView()) ProcessProbe::make(view)->start(bound);
 }
 
+bool WebKitEngineContext::admitsLoad(WebKitWebView* view, std::function<void()> resume) {
+    if (m_processStarted || !m_opening || m_opening == view) {
+        if (!m_processStarted) m_opening = view;
+        return true;
+    }
+    m_waitingLoads.push_back(std::move(resume));
+    return false;
+}
+
+void WebKitEngineContext::loadStarted() {
+    m_processStarted = true;
+    m_opening = nullptr;
+    resumeWaitingLoads();
+}
+
+void WebKitEngineContext::loadEndedUnstarted(WebKitWebView* view) {
+    if (m_processStarted || m_opening != view) return;
+    // The next waiting load opens the process instead.
+    m_opening = nullptr;
+    resumeWaitingLoads();
+}
+
+void WebKitEngineContext::resumeWaitingLoads() {
+    // On a later turn: told from inside WebKitGTK's signals.
+    for (auto& resume : std::exchange(m_waitingLoads, {})) RunLoop::main().post(std::move(resume));
+}
+
 std::shared_ptr<WebEngine> WebKitEngineContext::makeEngineImpl() {
     return std::make_shared<WebKitEngine>(std::static_pointer_cast<WebKitEngineContext>(shared_from_this()));
 }

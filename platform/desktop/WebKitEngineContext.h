@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,12 +47,24 @@ public:
     // add their view when made and remove it before it goes.
     WebKitWebView* relatedView() const { return m_views.empty() ? nullptr : m_views.front(); }
     void addView(WebKitWebView* view) { m_views.push_back(view); }
-    void removeView(WebKitWebView* view) { std::erase(m_views, view); }
+    void removeView(WebKitWebView* view) {
+        std::erase(m_views, view);
+        loadEndedUnstarted(view);
+    }
 
     // A view went while a script of its page still ran, which may be stuck and would hold
     // the shared web process: a trivial script is put to another view, and when it is not
     // answered within the bound the web process is ended (its pages come back).
     void checkWebProcessAnswers(double bound);
+
+    // Until a page of the shared web process has started loading, the views' loads go one
+    // at a time: WebKitGTK at times starts none of them, nor any later one, when related
+    // views make their first loads together. The view may load now, or `resume` runs (on a
+    // later turn) when it may try again.
+    bool admitsLoad(WebKitWebView* view, std::function<void()> resume);
+    // A load of the view started (the shared web process runs), or it ended before.
+    void loadStarted();
+    void loadEndedUnstarted(WebKitWebView* view);
 
 protected:
     std::shared_ptr<WebEngine> makeEngineImpl() override;
@@ -61,6 +74,11 @@ private:
     GObjectRef<WebKitWebContext> m_webContext;
     mutable std::optional<std::string> m_defaultUserAgent;
     std::vector<WebKitWebView*> m_views;
+    bool m_processStarted = false;
+    // The view whose load is to start the shared web process, and the loads waiting on it.
+    WebKitWebView* m_opening = nullptr;
+    std::vector<std::function<void()>> m_waitingLoads;
+    void resumeWaitingLoads();
 };
 
 } // namespace platform

@@ -141,6 +141,57 @@ protected:
     RecordingEngineClient otherClient;
 };
 
+// WebKitGTK at times starts no page at all, ever, when related views make their first
+// loads together (a tab opened while the first one loads): the second view's load waits
+// for the first one's to start, and a load asked meanwhile replaces it.
+TEST_F(SharedWebProcessTest, FirstLoadsOfTheViewsGoOneAtATimeUntilTheProcessRuns) {
+    std::optional<int> startsWhenDecided;
+    otherClient.duringDecision = [&] { startsWhenDecided = client.count("start"); };
+    engine->load(UrlRequest::withString(url("/")));
+    other->load(UrlRequest::withString(url("/article")));
+    other->load(UrlRequest::withString(url("/article")));
+    ASSERT_TRUE(waitUntil([&] { return client.count("finish") == 1 && otherClient.count("finish") == 1; }));
+    EXPECT_EQ(startsWhenDecided, 1) << "the first view's load had started";
+    EXPECT_EQ(otherClient.decidedAddresses(), (std::vector<std::string>{url("/article")}));
+    EXPECT_EQ(received("/article").size(), 1u);
+
+    // Once the process runs, loads go at once.
+    engine->load(UrlRequest::withString(url("/pop")));
+    other->load(UrlRequest::withString(url("/untitled")));
+    EXPECT_EQ(otherClient.decided.size(), 1u) << "decided on a later turn";
+    ASSERT_TRUE(waitUntil([&] { return client.count("finish") == 2 && otherClient.count("finish") == 2; }));
+}
+
+// A first load that never starts does not hold the others.
+TEST_F(WebKitEngineTest, FirstLoadThatNeverStartsLetsTheWaitingLoadGo) {
+    for (const std::string ending : {"refused", "stopped", "engine gone"}) {
+        SCOPED_TRACE(ending);
+        // A pool of its own, whose web process has not started yet.
+        std::shared_ptr<WebEngineContext> pool = WebEngineBackend::makeContext();
+        std::shared_ptr<WebEngine> first = pool->makeEngine();
+        std::shared_ptr<WebEngine> second = pool->makeEngine();
+        RecordingEngineClient firstClient;
+        RecordingEngineClient secondClient;
+        firstClient.engine = first.get();
+        secondClient.engine = second.get();
+        first->setClient(&firstClient);
+        second->setClient(&secondClient);
+        if (ending == "refused") firstClient.refused.insert(url("/"));
+
+        first->load(UrlRequest::withString(url("/")));
+        second->load(UrlRequest::withString(url("/article")));
+        if (ending == "stopped") first->stopLoading();
+        if (ending == "engine gone") {
+            first->setClient(nullptr);
+            first.reset();
+        }
+        EXPECT_TRUE(waitUntil([&] { return secondClient.count("finish") == 1; }));
+        EXPECT_EQ(firstClient.count("start"), 0);
+        if (first) first->setClient(nullptr);
+        second->setClient(nullptr);
+    }
+}
+
 TEST_F(SharedWebProcessTest, PagesOfAnEndedProcessComeBackWhenTheirViewIsVisible) {
     loadBoth();
     show(*other);
