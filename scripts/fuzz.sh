@@ -12,7 +12,7 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(url json plist defaults hexcolor login router http replies)
+  targets=(url json plist defaults hexcolor login router http replies openurl)
 fi
 
 # -O1 with line tables: quick to build, fast enough to fuzz, readable stack traces.
