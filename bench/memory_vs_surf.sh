@@ -99,13 +99,15 @@ settled_memory() {
   echo "$now"
 }
 
-# The application, on a fresh profile that has seen its intro and is signed out.
+# The application, on a fresh profile that has seen its intro and counts as signed in, so
+# that the messages and mine tabs load their pages (the site, without a session, serves
+# them to the application as it does to surf).
 profile="$workdir/parvela"
 mkdir -p "$profile/config/com.parvela.Parvela" "$profile/data" "$profile/cache"
 cat >"$profile/config/com.parvela.Parvela/defaults.plist" <<'PLIST'
 <?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict><key>isLogin</key><string>false</string><key>logoutFlag</key><string>false</string></dict></plist>
+<plist version="1.0"><dict><key>isLogin</key><string>true</string><key>logoutFlag</key><string>false</string></dict></plist>
 PLIST
 app_env=(env PARVELA_SITE="$site" HOME="$profile" XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile/data"
   XDG_CACHE_HOME="$profile/cache" WEBKIT_DISABLE_COMPOSITING_MODE=1 NO_AT_BRIDGE=1)

@@ -8,17 +8,16 @@
 
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/Settings.h"
@@ -191,10 +190,10 @@ protected:
         return count;
     }
 
-    // The stored defaults, read by Python's property-list reader.
     fs::path defaultsFile() const {
         return m_folder / "config" / platform::Bundle::main().bundleIdentifier().value_or("") / "defaults.plist";
     }
+    // The stored defaults, read by Python's property-list reader.
     nlohmann::json defaults() const {
         std::string bytes = fileText(defaultsFile());
         if (bytes.empty()) return nlohmann::json::object();
