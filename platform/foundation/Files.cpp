@@ -10,14 +10,12 @@
 namespace platform::files {
 namespace {
 
-// What a failed step of writing says, with the system's reason.
-Error writeError(const std::string& step) {
-    return Error(ErrorDomain::cocoa, CocoaErrorCode::fileWriteUnknown, step + ": " + std::strerror(errno));
-}
-
-Error readError(long code, const std::string& step) {
+// A failed step with the system's reason (errno), for a log line.
+Error systemError(long code, const std::string& step) {
     return Error(ErrorDomain::cocoa, code, step + ": " + std::strerror(errno));
 }
+
+Error writeError(const std::string& step) { return systemError(CocoaErrorCode::fileWriteUnknown, step); }
 
 // Closes the descriptor when it goes, and removes the temporary file unless it was kept.
 class TemporaryFile {
@@ -76,7 +74,7 @@ Result<Bytes> read(const std::filesystem::path& file) {
     // A folder on the way that is a file means the file is not there either.
     if (descriptor < 0) {
         bool missing = errno == ENOENT || errno == ENOTDIR;
-        return readError(missing ? CocoaErrorCode::fileReadNoSuchFile : CocoaErrorCode::fileReadUnknown, "open");
+        return systemError(missing ? CocoaErrorCode::fileReadNoSuchFile : CocoaErrorCode::fileReadUnknown, "open");
     }
     Bytes bytes;
     uint8_t buffer[65536];
@@ -84,7 +82,7 @@ Result<Bytes> read(const std::filesystem::path& file) {
         ssize_t count = ::read(descriptor, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
-            Error failure = readError(CocoaErrorCode::fileReadUnknown, "read");
+            Error failure = systemError(CocoaErrorCode::fileReadUnknown, "read");
             ::close(descriptor);
             return failure;
         }

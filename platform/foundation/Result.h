@@ -1,6 +1,5 @@
 #pragma once
 
-#include <concepts>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -12,12 +11,12 @@ namespace platform {
 
 // What an operation that can fail gives back: its value, or the Error that says why there
 // is none. Expected failures travel in it, never as exceptions. Made from either, so an
-// operation returns its value or its Error as they are. value() on a failure (and error()
-// on a success) throws std::bad_variant_access: a caller checks first.
+// operation returns its value or its Error as they are. value() on a failure, or error() on
+// a success, throws (never undefined behaviour): a caller checks first.
 //
 //     auto list = Value::fromPropertyList(bytes);
-//     if (!list) return NSLog("unreadable: %@", list.error().localizedDescription);
-//     use(*list);
+//     if (!list) NSLog("unreadable: %@", list.error().localizedDescription);
+//     else use(*list);
 template <typename T>
 class Result {
 public:
