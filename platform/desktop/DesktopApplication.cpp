@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <glib-unix.h>
 
+#include <cerrno>
 #include <csignal>
 #include <iostream>
 
@@ -26,43 +27,35 @@ constexpr std::string_view payloadPrefix = "--push-payload=";
 
 DesktopApplication* g_current = nullptr;
 
-void usage(std::string& problem, const std::string& detail) {
-    problem = detail + "\nusage: parvela [URL...] [--push PAYLOAD.json]";
+Error usage(const std::string& detail) {
+    return Error(ErrorDomain::posix, EINVAL, detail + "\nusage: parvela [URL...] [--push PAYLOAD.json]");
 }
 
 } // namespace
 
-DesktopApplication::StartRequest DesktopApplication::readCommandLine(const std::vector<std::string>& arguments) {
+Result<DesktopApplication::StartRequest> DesktopApplication::readCommandLine(const std::vector<std::string>& arguments) {
     StartRequest request;
-    std::string problem;
-    for (size_t i = 0; i < arguments.size() && problem.empty(); ++i) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         std::optional<std::string> payloadPath;
         if (argument == "--push") {
-            if (i + 1 == arguments.size()) {
-                usage(problem, "--push needs a payload file");
-                break;
-            }
+            if (i + 1 == arguments.size()) return usage("--push needs a payload file");
             payloadPath = arguments[++i];
         } else if (argument.starts_with("--push=")) {
             payloadPath = argument.substr(7);
         } else if (argument.starts_with("-")) {
-            usage(problem, "unknown option " + argument);
+            return usage("unknown option " + argument);
         } else if (auto url = Url::fromString(argument); url && url->scheme()) {
             request.urls.push_back(argument);
         } else {
-            usage(problem, "not an address: " + argument);
+            return usage("not an address: " + argument);
         }
         if (payloadPath) {
             auto payload = PushDelivery::readPayloadFile(*payloadPath);
-            if (!payload) {
-                problem = payload.error().localizedDescription;
-            } else {
-                request.payloads.push_back(Value(*payload).toJson().valueOr("{}"));
-            }
+            if (!payload) return payload.error();
+            request.payloads.push_back(Value(*payload).toJson().valueOr("{}"));
         }
     }
-    if (!problem.empty()) request.problem = problem;
     return request;
 }
 
@@ -87,15 +80,15 @@ void DesktopApplication::installAsHost() {
 
 int DesktopApplication::run(int argc, char** argv, Launch launch) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    StartRequest request = readCommandLine(arguments);
-    if (request.problem) {
-        std::cerr << (argc > 0 ? argv[0] : "parvela") << ": " << *request.problem << "\n";
+    auto request = readCommandLine(arguments);
+    if (!request) {
+        std::cerr << (argc > 0 ? argv[0] : "parvela") << ": " << request.error().localizedDescription << "\n";
         return 2;
     }
     // What goes over to the running instance (or to this one): checked requests only.
     std::vector<std::string> forwarded{argc > 0 ? argv[0] : "parvela"};
-    for (const auto& url : request.urls) forwarded.push_back(std::string(urlPrefix) + url);
-    for (const auto& payload : request.payloads) forwarded.push_back(std::string(payloadPrefix) + payload);
+    for (const auto& url : request->urls) forwarded.push_back(std::string(urlPrefix) + url);
+    for (const auto& payload : request->payloads) forwarded.push_back(std::string(payloadPrefix) + payload);
     std::vector<char*> forwardedArgv;
     for (auto& argument : forwarded) forwardedArgv.push_back(argument.data());
     forwardedArgv.push_back(nullptr);

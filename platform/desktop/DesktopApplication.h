@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Result.h"
+
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkWindow GtkWindow;
 
@@ -37,13 +39,13 @@ class DesktopApplication {
 public:
     using Launch = std::function<void()>;
 
-    // What a start's command line asks for, checked; `problem` says why it cannot be done.
+    // What a start's command line asks for, checked; it fails with why it cannot be done
+    // (a usage error, EINVAL, or why a payload file is refused).
     struct StartRequest {
         std::vector<std::string> urls;
         std::vector<std::string> payloads; // JSON objects, as compact text
-        std::optional<std::string> problem;
     };
-    static StartRequest readCommandLine(const std::vector<std::string>& arguments);
+    static Result<StartRequest> readCommandLine(const std::vector<std::string>& arguments);
 
     // The application id defaults to the main bundle's identifier.
     explicit DesktopApplication(std::optional<std::string> applicationID = std::nullopt);

@@ -28,6 +28,7 @@ inline constexpr const char* keychain = "KeychainErrorDomain";
 inline constexpr const char* web = "WebKitErrorDomain";
 inline constexpr const char* javaScript = "JavaScriptErrorDomain";
 inline constexpr const char* cocoa = "NSCocoaErrorDomain";
+inline constexpr const char* posix = "NSPOSIXErrorDomain"; // codes are errno values
 } // namespace ErrorDomain
 
 // The platform's codes for failures of files and of reading and writing property lists and

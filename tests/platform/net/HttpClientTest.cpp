@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -334,6 +335,38 @@ TEST_P(HttpClientOnEitherClockTest, CancelAfterCompletionChangesNothing) {
 
     EXPECT_EQ(delivery->calls, 1);
     EXPECT_TRUE(delivery->result->ok());
+}
+
+// From a worker thread a request is started on the main run loop and its outcome comes
+// there once; one cancelled there before the loop took it never goes out.
+TEST_P(HttpClientOnEitherClockTest, SendAndCancelFromAnotherThreadComeToTheMainRunLoop) {
+    auto answered = std::make_shared<Delivery>();
+    auto cancelled = std::make_shared<Delivery>();
+    std::thread worker([&] {
+        const HttpClient client;
+        client.send(makeRequest(server.url("/echo")), [answered](HttpResult result) {
+            ++answered->calls;
+            answered->result = std::move(result);
+            answered->offMainThread = !RunLoop::main().isMainThread();
+        });
+        auto task = client.send(makeRequest(silent.url()), [cancelled](HttpResult result) {
+            ++cancelled->calls;
+            cancelled->result = std::move(result);
+            cancelled->offMainThread = !RunLoop::main().isMainThread();
+        });
+        task->cancel();
+    });
+    worker.join();
+    ASSERT_TRUE(RunLoop::main().runUntil([&]() { return answered->calls > 0 && cancelled->calls > 0; }));
+    RunLoop::main().runOnce(0.05);
+
+    EXPECT_EQ(answered->calls, 1);
+    ASSERT_TRUE(answered->result->ok());
+    EXPECT_EQ((*answered->result)->statusCode(), 200);
+    EXPECT_EQ(cancelled->calls, 1);
+    EXPECT_EQ(cancelled->result->error().code, UrlErrorCode::cancelled);
+    EXPECT_FALSE(answered->offMainThread || cancelled->offMainThread);
+    EXPECT_TRUE(RunLoop::main().ioWatches().empty());
 }
 
 std::size_t entriesIn(const char* folder) {
