@@ -34,13 +34,8 @@ constexpr double stepSeconds = 30;
 
 TEST(StoppedSite, TheApplicationOutlivesItsSiteAndKeepsItsStateWhole) {
     fs::path folder = parvela::test::testFolder();
-    for (const char* name : {"home", "config", "data", "cache"}) fs::create_directories(folder / name);
-    ::setenv("HOME", (folder / "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
-    ::setenv("NO_AT_BRIDGE", "1", 1);
-    ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+    // A fresh profile: a first start, with the intro; nothing of the user's is touched.
+    parvela::test::useFreshProfile(folder);
 
     parvela::demo::DemoSite site;
     auto server = std::make_unique<parvela::test::LoopbackServer>([&](httplib::Server& routes) { site.install(routes); });

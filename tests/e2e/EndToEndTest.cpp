@@ -138,13 +138,7 @@ protected:
     void SetUp() override {
         m_folder = parvela::test::testFolder();
         // A fresh profile: a first start, with the intro; nothing of the user's is touched.
-        for (const char* name : {"home", "config", "data", "cache"}) fs::create_directories(m_folder / name);
-        ::setenv("HOME", (m_folder / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (m_folder / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_folder / "data").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", (m_folder / "cache").c_str(), 1);
-        ::setenv("NO_AT_BRIDGE", "1", 1);
-        ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+        parvela::test::useFreshProfile(m_folder);
 
         m_site = std::make_unique<ChildProcess>(std::vector<std::string>{PARVELA_DEMO}, m_folder / "site.log");
         const std::string announced = "Parvela demo site: ";

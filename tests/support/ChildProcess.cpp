@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,17 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::filesystem::pa
 }
 
 } // namespace
+
+void useFreshProfile(const std::filesystem::path& folder) {
+    const std::pair<const char*, const char*> folders[] = {
+        {"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"}};
+    for (const auto& [variable, name] : folders) {
+        std::filesystem::create_directories(folder / name);
+        ::setenv(variable, (folder / name).c_str(), 1);
+    }
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+}
 
 std::string fileText(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);

@@ -15,6 +15,11 @@ std::string fileText(const std::filesystem::path& path);
 // Asks `condition` every 50 ms until it holds or `seconds` have gone; whether it held.
 bool waitUntil(const std::function<bool()>& condition, double seconds);
 
+// Points HOME and the XDG folders at fresh folders under `folder`, so that the programs
+// started afterwards begin as on a first start and touch nothing of the user's; with no
+// accessibility bus and no compositing, as under the test display.
+void useFreshProfile(const std::filesystem::path& folder);
+
 struct Finished {
     int status = -1;    // the exit status; -1 when it did not exit (a signal, the time bound)
     std::string output; // standard output and error
