@@ -41,6 +41,11 @@ std::string timestamp() {
     return withMillis;
 }
 
+// Whether a system logger listens. Where none does (a container, a build machine), the C
+// library would try, and fail, to connect for every line: a few microseconds a line on
+// every request.
+bool systemLogListens() { return ::access(_PATH_LOG, W_OK) == 0; }
+
 void writeToSystem(const std::string& message) {
     static const std::string name = processName();
     static std::once_flag opened;
@@ -48,7 +53,7 @@ void writeToSystem(const std::string& message) {
     std::string line = timestamp() + " " + name + "[" + std::to_string(::getpid()) + ":" +
                        std::to_string(::syscall(SYS_gettid)) + "] " + message + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
-    ::syslog(LOG_NOTICE, "%s", message.c_str());
+    if (systemLogListens()) ::syslog(LOG_NOTICE, "%s", message.c_str());
 }
 
 std::string formatted(const std::string& spec, auto value) {
