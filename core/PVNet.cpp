@@ -1,5 +1,9 @@
 #include "core/PVNet.h"
 
+#include <memory>
+#include <set>
+#include <string>
+
 #include "core/PVLogin.h"
 #include "core/Settings.h"
 #include "platform/foundation/Keychain.h"
@@ -15,7 +19,9 @@ PVNet& PVNet::shareNetWork() {
 
 std::shared_ptr<platform::HttpRequestManager> PVNet::manager() {
     auto manager = std::make_shared<platform::HttpRequestManager>(platform::Screen::main().scale());
-    manager->setAcceptableContentTypes({"application/json", "text/json", "text/javascript", "text/html"});
+    static const auto acceptableContentTypes = std::make_shared<const std::set<std::string>>(
+        std::set<std::string>{"application/json", "text/json", "text/javascript", "text/html"});
+    manager->setAcceptableContentTypes(acceptableContentTypes);
     platform::HttpLimits limits = manager->limits();
     limits.maximumBodySize = maximumReplySize;
     limits.deadlineSeconds = replyDeadlineSeconds;

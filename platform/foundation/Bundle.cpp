@@ -1,5 +1,6 @@
 #include "platform/foundation/Bundle.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@ namespace platform {
 namespace {
 
 std::mutex g_mainMutex;
+std::atomic<std::uint64_t> g_readings{0};
 
 std::unique_ptr<Bundle>& mainBundle() {
     static std::unique_ptr<Bundle> bundle;
@@ -62,7 +64,8 @@ void Bundle::setMainResourcePath(std::filesystem::path path) {
 }
 
 Bundle::Bundle(std::filesystem::path resourcePath)
-    : m_resourcePath(std::move(resourcePath)), m_info(readInfo(m_resourcePath / "Info.plist")) {}
+    : m_resourcePath(std::move(resourcePath)), m_info(readInfo(m_resourcePath / "Info.plist")),
+      m_revision(++g_readings) {}
 
 const Value* Bundle::objectForInfoDictionaryKey(const std::string& key) const {
     auto found = m_info.find(key);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,11 +34,16 @@ public:
     std::optional<std::string> executableName() const;
     std::optional<std::string> bundleIdentifier() const;
 
+    // Differs each time the bundle is read again, so that what is worked out from its
+    // information can be kept until then.
+    std::uint64_t revision() const { return m_revision; }
+
 private:
     explicit Bundle(std::filesystem::path resourcePath);
     std::optional<std::string> infoString(const std::string& key) const;
     std::filesystem::path m_resourcePath;
     Value::Dictionary m_info;
+    std::uint64_t m_revision;
 };
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -100,9 +101,11 @@ std::string Log::format(std::string_view format, std::initializer_list<LogArg> a
     out.reserve(format.size() + 32);
     auto next = args.begin();
     for (size_t i = 0; i < format.size(); ++i) {
-        char c = format[i];
-        if (c != '%') {
-            out += c;
+        if (format[i] != '%') {
+            // The text up to the next conversion, at once.
+            const size_t end = std::min(format.find('%', i), format.size());
+            out.append(format.substr(i, end - i));
+            i = end - 1;
             continue;
         }
         size_t j = i + 1;
@@ -132,7 +135,8 @@ std::string Log::format(std::string_view format, std::initializer_list<LogArg> a
 void Log::write(const std::string& text) {
     // The one way out for every line, so no path can write the sign-in token.
     // Lines may carry text from outside; none is written whole past the bound.
-    const std::string message = boundedText(withoutAccessToken(text), maxLineLength);
+    std::string message = withoutAccessToken(text);
+    if (message.size() > maxLineLength) message = boundedText(message, maxLineLength);
     Sink sink;
     {
         std::lock_guard lock(g_sinkMutex);

@@ -230,10 +230,10 @@ void RunLoop::wakePoll() {
 }
 
 bool RunLoop::pollWatches(double seconds) {
-    std::vector<pollfd> polled;
-    std::vector<WatchId> ids;
-    polled.reserve(m_watches->descriptors.size() + 1);
-    ids.reserve(m_watches->descriptors.size());
+    auto& polled = m_polled;
+    auto& ids = m_polledIds;
+    polled.clear();
+    ids.clear();
     polled.push_back({m_wakeFd, POLLIN, 0});
     for (const auto& [id, descriptor] : m_watches->descriptors) {
         short events = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <poll.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -194,6 +196,10 @@ private:
     std::shared_ptr<Watches> m_watches = std::make_shared<Watches>();
     int m_wakeFd = -1;
     bool m_polling = false; // guarded by m_inboxMutex
+    // One poll's descriptors and their watches, kept to spare an allocation a turn; read
+    // only before the ready handlers run, which may poll again.
+    std::vector<pollfd> m_polled;
+    std::vector<WatchId> m_polledIds;
 };
 
 // A small pool of worker threads for blocking work (network fetches). Results go back to

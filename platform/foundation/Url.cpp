@@ -1,15 +1,14 @@
 #include "platform/foundation/Url.h"
 
-#include <cctype>
-
 namespace platform {
 namespace {
 
-bool isHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+// Addresses are ASCII whatever the C library's locale says.
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-bool isUnreserved(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~';
-}
+bool isUnreserved(char c) { return isLetter(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 
 bool isSubDelim(char c) {
     switch (c) {
@@ -50,9 +49,9 @@ bool hasOnlyAddressCharacters(std::string_view text) {
 }
 
 bool isValidScheme(std::string_view scheme) {
-    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return false;
+    if (scheme.empty() || !isLetter(scheme[0])) return false;
     for (char c : scheme) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+        if (!isLetter(c) && !isDigit(c) && c != '+' && c != '-' && c != '.') return false;
     }
     return true;
 }
@@ -126,7 +125,7 @@ std::optional<Url> Url::fromString(std::string_view text) {
             if (port.size() > 5) return std::nullopt;
             int value = 0;
             for (char c : port) {
-                if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+                if (!isDigit(c)) return std::nullopt;
                 value = value * 10 + (c - '0');
             }
             if (value > 65535) return std::nullopt;
@@ -141,6 +140,7 @@ std::optional<Url> Url::fromString(std::string_view text) {
 namespace PercentEncoding {
 
 std::string escapeAddress(std::string_view text) {
+    if (hasOnlyAddressCharacters(text)) return std::string(text); // the usual case, copied whole
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {

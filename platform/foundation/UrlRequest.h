@@ -37,6 +37,11 @@ public:
     void setValueForHTTPHeaderField(std::optional<std::string> value, std::string_view name);
     // The fields in the order of their names (lowercase), with the spelling they were set in.
     std::vector<std::pair<std::string, std::string>> allHTTPHeaderFields() const;
+    // The same fields in the same order, handed to `visit(name, value)` without a copy.
+    template <typename Visit>
+    void forEachHTTPHeaderField(Visit&& visit) const {
+        for (const auto& [key, field] : m_headers) visit(field.first, field.second);
+    }
 
 
     double timeoutInterval() const { return m_timeout; }

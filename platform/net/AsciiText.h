@@ -7,6 +7,8 @@ namespace platform::ascii {
 
 // HTTP's names and tokens are ASCII and case-insensitive.
 std::string lowercase(std::string_view text);
+// Whether the two are the same text but for the case of letters.
+bool equalsIgnoringCase(std::string_view text, std::string_view other);
 // Without leading and trailing blanks and tabs.
 std::string_view trimmed(std::string_view text);
 

@@ -29,22 +29,15 @@ CURL* newEasyHandle() {
     return initialized ? curl_easy_init() : nullptr;
 }
 
-bool hasField(const std::vector<std::pair<std::string, std::string>>& fields, std::string_view lowercaseName) {
-    for (const auto& field : fields) {
-        if (ascii::lowercase(field.first) == lowercaseName) return true;
-    }
-    return false;
-}
-
 } // namespace
 
 CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits, CURL* reused)
-    : m_handle(reused ? reused : newEasyHandle()), m_requestBody(request.httpBody()),
+    : m_handle(reused ? reused : newEasyHandle()), m_requestUrl(request.url()), m_requestBody(request.httpBody()),
       m_maximumBodySize(limits.maximumBodySize),
       m_idleTimeout(durationOf(request.timeoutInterval(), UrlRequest::defaultTimeoutInterval)),
       m_deadline(Clock::now() + durationOf(limits.deadlineSeconds, HttpLimits{}.deadlineSeconds)) {
     if (!m_handle) return;
-    curl_easy_setopt(m_handle, CURLOPT_URL, request.url()->absoluteString().c_str());
+    curl_easy_setopt(m_handle, CURLOPT_URL, m_requestUrl->absoluteString().c_str());
     curl_easy_setopt(m_handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(m_handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(m_handle, CURLOPT_FOLLOWLOCATION, 1L);
@@ -66,8 +59,7 @@ CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits, 
     if (const auto authorities = HttpClient::additionalCertificateAuthorities()) {
         curl_easy_setopt(m_handle, CURLOPT_CAINFO, authorities->c_str());
     }
-    setMethodAndBody(request);
-    setHeaderFields(request);
+    setHeaderFields(request, setMethodAndBody(request));
 }
 
 CURL* CurlTransfer::takeHandleForReuse() {
@@ -82,15 +74,15 @@ CurlTransfer::~CurlTransfer() {
     curl_slist_free_all(m_headerList);
 }
 
-void CurlTransfer::setMethodAndBody(const UrlRequest& request) {
+bool CurlTransfer::setMethodAndBody(const UrlRequest& request) {
     const std::string& method = request.httpMethod();
     if (method == "GET") {
         curl_easy_setopt(m_handle, CURLOPT_HTTPGET, 1L);
-        return;
+        return false;
     }
     if (method == "HEAD") {
         curl_easy_setopt(m_handle, CURLOPT_NOBODY, 1L);
-        return;
+        return false;
     }
     // curl keeps a custom method across every redirect, so POST is left to curl's own
     // handling, which turns it into a GET after 301, 302 and 303.
@@ -101,22 +93,26 @@ void CurlTransfer::setMethodAndBody(const UrlRequest& request) {
         curl_easy_setopt(m_handle, CURLOPT_POST, 1L);
         curl_easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_requestBody.size()));
         curl_easy_setopt(m_handle, CURLOPT_POSTFIELDS, fields);
+        return true;
     }
+    return false;
 }
 
-void CurlTransfer::setHeaderFields(const UrlRequest& request) {
-    const auto fields = request.allHTTPHeaderFields();
-    for (const auto& [name, value] : fields) {
+void CurlTransfer::setHeaderFields(const UrlRequest& request, bool sendsBody) {
+    std::string line;
+    request.forEachHTTPHeaderField([&](const std::string& name, const std::string& value) {
         // curl writes the length of the body it sends; a different one would break framing.
-        if (ascii::lowercase(name) == "content-length") continue;
+        if (ascii::equalsIgnoringCase(name, "content-length")) return;
         // "Name;" is curl's way of sending a field with an empty value.
-        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        line.assign(name).append(value.empty() ? ";" : ": ").append(value);
         m_headerList = curl_slist_append(m_headerList, line.c_str());
-    }
+    });
     // Only the fields the request names: curl would add a form content type to any body
     // and hold a larger one back for "100 Continue".
-    if (!hasField(fields, "content-type")) m_headerList = curl_slist_append(m_headerList, "Content-Type:");
-    if (!hasField(fields, "expect")) m_headerList = curl_slist_append(m_headerList, "Expect:");
+    if (sendsBody && !request.valueForHTTPHeaderField("Content-Type")) {
+        m_headerList = curl_slist_append(m_headerList, "Content-Type:");
+    }
+    if (sendsBody && !request.valueForHTTPHeaderField("Expect")) m_headerList = curl_slist_append(m_headerList, "Expect:");
     curl_easy_setopt(m_handle, CURLOPT_HTTPHEADER, m_headerList);
 }
 
@@ -149,6 +145,7 @@ std::size_t CurlTransfer::receiveHeader(char* data, std::size_t size, std::size_
     std::string value = isField ? std::string(ascii::trimmed(line.substr(colon + 1))) : std::string();
     if (line.starts_with("HTTP/")) {
         fields.clear();
+        fields.reserve(16); // a reply's usual head, in one allocation
         transfer.m_contentLength.reset();
         transfer.m_headerLines = 1;
         transfer.m_headComplete = false;
@@ -156,7 +153,7 @@ std::size_t CurlTransfer::receiveHeader(char* data, std::size_t size, std::size_
         transfer.m_headComplete = true;
     } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
         if (!fields.empty()) fields.back().second += " " + std::string(ascii::trimmed(line));
-    } else if (isField && ascii::lowercase(name) == "content-length") {
+    } else if (isField && ascii::equalsIgnoringCase(name, "content-length")) {
         // Two different lengths leave the body's end unknown: the framing a smuggled reply
         // hides in. curl would take one of them.
         if (transfer.m_contentLength) {
@@ -188,7 +185,13 @@ HttpResult CurlTransfer::outcome(CURLcode code) {
     curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &status);
     const char* finalUrl = nullptr;
     curl_easy_getinfo(m_handle, CURLINFO_EFFECTIVE_URL, &finalUrl);
-    HttpResponse response(finalUrl ? Url::fromString(finalUrl) : std::nullopt, static_cast<int>(status), std::move(m_body));
+    std::optional<Url> url;
+    if (finalUrl && m_requestUrl && m_requestUrl->absoluteString() == finalUrl) {
+        url = std::move(m_requestUrl);
+    } else if (finalUrl) {
+        url = Url::fromString(finalUrl);
+    }
+    HttpResponse response(std::move(url), static_cast<int>(status), std::move(m_body));
     for (const auto& [name, value] : m_headerFields) response.addHeaderField(name, value);
     return response;
 }

@@ -48,12 +48,14 @@ private:
     static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* self);
     static int observeProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded);
 
-    void setMethodAndBody(const UrlRequest& request);
-    void setHeaderFields(const UrlRequest& request);
+    // Whether a body goes with the request.
+    bool setMethodAndBody(const UrlRequest& request);
+    void setHeaderFields(const UrlRequest& request, bool sendsBody);
     long errorCodeFor(CURLcode code) const;
 
     CURL* m_handle = nullptr;
     curl_slist* m_headerList = nullptr;
+    std::optional<Url> m_requestUrl; // the reply's URL, unless a redirect led elsewhere
     Bytes m_requestBody;
 
     std::size_t m_maximumBodySize;

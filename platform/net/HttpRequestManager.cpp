@@ -5,9 +5,12 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <memory>
-
+#include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
@@ -19,8 +22,32 @@
 namespace platform {
 namespace {
 
-
 bool encodesParametersInQuery(const std::string& method) { return method == "GET" || method == "HEAD" || method == "DELETE"; }
+
+Result<void> judged(const HttpResponse& response, const std::set<std::string>& acceptableContentTypes) {
+    if (response.statusCode() < 200 || response.statusCode() > 299) {
+        return Error(ErrorDomain::url, UrlErrorCode::badServerResponse,
+                     "Request failed: status " + std::to_string(response.statusCode()));
+    }
+    if (!response.body().empty()) {
+        auto type = response.mimeType();
+        if (!type || !acceptableContentTypes.contains(*type)) {
+            return Error(ErrorDomain::url, UrlErrorCode::cannotDecodeContentData,
+                         "Request failed: unacceptable content-type: " + type.value_or("(none)"));
+        }
+    }
+    return {};
+}
+
+// The machine and system release cannot change while the process runs.
+const utsname& systemName() {
+    static const utsname name = [] {
+        utsname read{};
+        ::uname(&read);
+        return read;
+    }();
+    return name;
+}
 
 } // namespace
 
@@ -49,11 +76,9 @@ Result<UrlRequest> HttpRequestManager::requestWithMethod(const std::string& meth
     auto url = Url::fromString(target);
     if (!url) return urlError(UrlErrorCode::badUrl);
 
-    UrlRequest request(std::move(url));
+    UrlRequest request = m_defaultFields;
+    request.setUrl(std::move(url));
     request.setHttpMethod(method);
-    for (const auto& [name, value] : m_defaultFields.allHTTPHeaderFields()) {
-        request.setValueForHTTPHeaderField(value, name);
-    }
     if (!inQuery) {
         request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
         request.setHttpBody(Bytes(query.begin(), query.end()));
@@ -62,18 +87,7 @@ Result<UrlRequest> HttpRequestManager::requestWithMethod(const std::string& meth
 }
 
 Result<void> HttpRequestManager::validate(const HttpResponse& response) const {
-    if (response.statusCode() < 200 || response.statusCode() > 299) {
-        return Error(ErrorDomain::url, UrlErrorCode::badServerResponse,
-                     "Request failed: status " + std::to_string(response.statusCode()));
-    }
-    if (!response.body().empty()) {
-        auto type = response.mimeType();
-        if (!type || !m_acceptableContentTypes.contains(*type)) {
-            return Error(ErrorDomain::url, UrlErrorCode::cannotDecodeContentData,
-                         "Request failed: unacceptable content-type: " + type.value_or("(none)"));
-        }
-    }
-    return {};
+    return judged(response, *m_acceptableContentTypes);
 }
 
 std::shared_ptr<HttpTask> HttpRequestManager::GET(const std::string& address, const Parameters& parameters,
@@ -97,14 +111,14 @@ std::shared_ptr<HttpTask> HttpRequestManager::send(const std::string& method, co
         });
         return nullptr;
     }
-    // The judging copies what it needs: the reply may outlive this manager.
-    auto judge = std::make_shared<HttpRequestManager>(*this);
-    return m_client.send(*built, [judge, success = std::move(success), failure = std::move(failure)](HttpResult result) {
+    // The judging keeps what it needs: the reply may outlive this manager.
+    return m_client.send(*built, [types = m_acceptableContentTypes, success = std::move(success),
+                                  failure = std::move(failure)](HttpResult result) {
         if (!result) {
             if (failure) failure(result.error());
             return;
         }
-        if (auto refusal = judge->validate(*result).failure()) {
+        if (auto refusal = judged(*result, *types).failure()) {
             if (failure) failure(*refusal);
         } else if (success) {
             success(result->body());
@@ -113,6 +127,9 @@ std::shared_ptr<HttpTask> HttpRequestManager::send(const std::string& method, co
 }
 
 std::string HttpRequestManager::acceptLanguage(const std::vector<std::string>& languages) {
+    // Every request makes a manager: the value is written again only for other languages.
+    thread_local std::optional<std::pair<std::vector<std::string>, std::string>> last;
+    if (last && last->first == languages) return last->second;
     std::string header;
     for (size_t i = 0; i < languages.size(); ++i) {
         double q = 1.0 - 0.1 * static_cast<double>(i);
@@ -122,6 +139,7 @@ std::string HttpRequestManager::acceptLanguage(const std::vector<std::string>& l
         header += languages[i] + ";q=" + weight;
         if (q <= 0.5 + 1e-9) break;
     }
+    last.emplace(languages, header);
     return header;
 }
 
@@ -148,14 +166,23 @@ std::string HttpRequestManager::transliteratedToAscii(const std::string& text) {
 
 std::string HttpRequestManager::userAgent(double screenScale) {
     const auto& bundle = Bundle::main();
+    // Every request makes a manager: the value is written again only for another bundle or scale.
+    struct Written {
+        std::uint64_t bundleRevision;
+        double screenScale;
+        std::string userAgent;
+    };
+    thread_local std::optional<Written> last;
+    if (last && last->bundleRevision == bundle.revision() && last->screenScale == screenScale) return last->userAgent;
     std::string name = bundle.executableName().value_or(bundle.bundleIdentifier().value_or("parvela"));
     std::string version = bundle.shortVersionString().value_or(bundle.bundleVersion().value_or(""));
-    struct utsname system {};
-    ::uname(&system);
+    const utsname& system = systemName();
     char scale[32];
     std::snprintf(scale, sizeof scale, "%0.2f", screenScale);
-    return transliteratedToAscii(name + "/" + version + " (" + system.machine + "; iOS " + system.release + "; Scale/" +
-                                 scale + ")");
+    std::string userAgent = transliteratedToAscii(name + "/" + version + " (" + system.machine + "; iOS " +
+                                                  system.release + "; Scale/" + scale + ")");
+    last.emplace(Written{bundle.revision(), screenScale, userAgent});
+    return userAgent;
 }
 
 } // namespace platform

@@ -36,8 +36,14 @@ public:
     const HttpLimits& limits() const { return m_client.limits(); }
     void setLimits(const HttpLimits& limits) { m_client.setLimits(limits); }
 
-    const std::set<std::string>& acceptableContentTypes() const { return m_acceptableContentTypes; }
-    void setAcceptableContentTypes(std::set<std::string> types) { m_acceptableContentTypes = std::move(types); }
+    const std::set<std::string>& acceptableContentTypes() const { return *m_acceptableContentTypes; }
+    void setAcceptableContentTypes(std::set<std::string> types) {
+        m_acceptableContentTypes = std::make_shared<const std::set<std::string>>(std::move(types));
+    }
+    // The same, sharing a set that a caller keeps for all its managers.
+    void setAcceptableContentTypes(std::shared_ptr<const std::set<std::string>> types) {
+        m_acceptableContentTypes = std::move(types);
+    }
 
     // The request that would be sent; a bad URL (-1000) when the address is none.
     Result<UrlRequest> requestWithMethod(const std::string& method, const std::string& address,
@@ -65,7 +71,10 @@ private:
 
     HttpClient m_client;
     UrlRequest m_defaultFields; // carries the default header fields only
-    std::set<std::string> m_acceptableContentTypes{"application/json", "text/json", "text/javascript"};
+    // Shared with the replies in flight, which judge by it after this manager is gone.
+    std::shared_ptr<const std::set<std::string>> m_acceptableContentTypes =
+        std::make_shared<const std::set<std::string>>(
+            std::set<std::string>{"application/json", "text/json", "text/javascript"});
 };
 
 } // namespace platform

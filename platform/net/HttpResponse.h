@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +39,14 @@ private:
     std::optional<Url> m_url;
     int m_statusCode = 0;
     Bytes m_body;
-    // lowercase name -> (name as received, value)
-    std::map<std::string, std::pair<std::string, std::string>> m_headers;
+    struct Field {
+        std::string key; // the name in lowercase
+        std::string name; // as received
+        std::string value;
+    };
+    // In the order of their keys: a reply has a handful, kept in one allocation.
+    std::vector<Field> m_headers;
+    std::vector<Field>::const_iterator fieldWithKey(const std::string& key) const;
 };
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/net/RequestCheck.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "platform/net/AsciiText.h"
@@ -13,13 +12,14 @@ namespace {
 // RFC 9110 "token": method names and header field names.
 bool isToken(std::string_view text) {
     constexpr std::string_view extra = "!#$%&'*+-.^_`|~";
-    return !text.empty() && std::all_of(text.begin(), text.end(), [&](unsigned char c) {
-        return std::isalnum(c) || extra.find(static_cast<char>(c)) != std::string_view::npos;
+    return !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) {
+        const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        return alphanumeric || extra.find(c) != std::string_view::npos;
     });
 }
 
 bool isFieldValue(std::string_view text) {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    return std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
 
 Error invalid(const char* what) {
@@ -34,9 +34,11 @@ Result<void> checkSendable(const UrlRequest& request) {
     const std::string scheme = ascii::lowercase(*url->scheme());
     if (scheme != "http" && scheme != "https") return urlError(UrlErrorCode::badUrl);
     if (!isToken(request.httpMethod())) return invalid("invalid HTTP method");
-    for (const auto& [name, value] : request.allHTTPHeaderFields()) {
-        if (!isToken(name) || !isFieldValue(value)) return invalid("invalid HTTP header field");
-    }
+    bool fieldsValid = true;
+    request.forEachHTTPHeaderField([&](const std::string& name, const std::string& value) {
+        fieldsValid = fieldsValid && isToken(name) && isFieldValue(value);
+    });
+    if (!fieldsValid) return invalid("invalid HTTP header field");
     return {};
 }
 

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "platform/net/HttpRequestManager.h"
+#include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "platform/foundation/Bundle.h"
+#include "platform/net/HttpRequestManager.h"
+#include "tests/support/TestEnvironment.h"
+
+using platform::Bundle;
 using platform::HttpRequestManager;
 
 // Non-ASCII text in the User-Agent is transliterated as the platform does it, not dropped.
@@ -21,4 +28,41 @@ TEST(UserAgent, NonAsciiTextIsTransliteratedToAscii) {
     };
     for (const auto& c : cases) EXPECT_EQ(HttpRequestManager::transliteratedToAscii(c.text), c.expected) << c.text;
     for (unsigned char c : HttpRequestManager::userAgent(2.0)) EXPECT_LT(c, 0x80);
+}
+
+namespace {
+
+std::filesystem::path bundleNamed(const std::string& executable, const std::string& version) {
+    auto folder = parvela::test::testFolder() / executable;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+<key>CFBundleExecutable</key><string>)" << executable << R"(</string>
+<key>CFBundleShortVersionString</key><string>)" << version << R"(</string>
+</dict></plist>
+)";
+    return folder;
+}
+
+} // namespace
+
+// Each request makes a manager, so the value is kept between them: it must still follow a
+// bundle read again and another scale.
+TEST(UserAgent, FollowsTheBundleAndTheScaleItIsAskedFor) {
+    struct Step {
+        const char* executable;
+        const char* version;
+        double scale;
+    };
+    const Step steps[] = {{"First", "1.0", 2.0}, {"First", "1.0", 3.0}, {"Second", "2.5", 3.0}, {"First", "1.0", 3.0}};
+    for (const auto& step : steps) {
+        Bundle::setMainResourcePath(bundleNamed(step.executable, step.version));
+        const std::string agent = HttpRequestManager(step.scale).valueForHTTPHeaderField("User-Agent").value_or("");
+        const std::string scale = step.scale == 2.0 ? "Scale/2.00)" : "Scale/3.00)";
+        EXPECT_EQ(agent.rfind(std::string(step.executable) + "/" + step.version + " (", 0), 0u) << agent;
+        EXPECT_TRUE(agent.ends_with(scale)) << agent;
+    }
+    Bundle::setMainResourcePath({});
+    EXPECT_EQ(HttpRequestManager::userAgent(2.0).rfind("parvela/", 0), 0u);
 }
