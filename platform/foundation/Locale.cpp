@@ -1,6 +1,10 @@
 #include "platform/foundation/Locale.h"
 
-#include <cstdlib>
+#include <unistd.h>
+
+#include <cstring>
+#include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace platform::Locale {
@@ -20,6 +24,20 @@ std::string languageTag(std::string_view locale) {
 } // namespace
 
 std::vector<std::string> preferredLanguages() {
+    // Every request asks, so the environment is read in one pass rather than four; the
+    // first entry of a name counts, as for getenv().
+    constexpr std::string_view names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::optional<std::string_view> settings[std::size(names)];
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const char* text = *entry;
+        if (text[0] != 'L') continue;
+        for (size_t i = 0; i < std::size(names); ++i) {
+            const auto& name = names[i];
+            if (!settings[i] && std::strncmp(text, name.data(), name.size()) == 0 && text[name.size()] == '=') {
+                settings[i] = text + name.size() + 1;
+            }
+        }
+    }
     std::vector<std::string> languages;
     auto addFrom = [&](std::string_view list) {
         while (!list.empty()) {
@@ -31,14 +49,11 @@ std::vector<std::string> preferredLanguages() {
             list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
         }
     };
-    if (const char* list = std::getenv("LANGUAGE")) addFrom(list);
-    if (languages.empty()) {
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* value = std::getenv(name);
-            if (value && *value) {
-                addFrom(value);
-                break;
-            }
+    if (settings[0]) addFrom(*settings[0]);
+    for (size_t i = 1; i < std::size(names) && languages.empty(); ++i) {
+        if (settings[i] && !settings[i]->empty()) {
+            addFrom(*settings[i]);
+            break;
         }
     }
     if (languages.empty()) languages.push_back("en");

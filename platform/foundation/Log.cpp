@@ -125,7 +125,12 @@ std::string Log::format(std::string_view format, std::initializer_list<LogArg> a
             out.append(format.substr(i, j - i + 1)); // unknown conversions stay as written
         } else {
             const LogArg* arg = next != args.end() ? &*next++ : nullptr;
-            out += convert(conversion, flags, arg);
+            const bool plainText = arg && arg->kind() == LogArg::Kind::Text && (conversion == '@' || conversion == 's');
+            if (plainText) {
+                out += arg->text(); // the usual case, without an intermediate copy
+            } else {
+                out += convert(conversion, flags, arg);
+            }
         }
         i = j;
     }

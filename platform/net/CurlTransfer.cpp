@@ -37,35 +37,53 @@ CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits, 
       m_idleTimeout(durationOf(request.timeoutInterval(), UrlRequest::defaultTimeoutInterval)),
       m_deadline(Clock::now() + durationOf(limits.deadlineSeconds, HttpLimits{}.deadlineSeconds)) {
     if (!m_handle) return;
+    if (!reused) setCommonOptions();
     curl_easy_setopt(m_handle, CURLOPT_URL, m_requestUrl->absoluteString().c_str());
-    curl_easy_setopt(m_handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(m_handle, CURLOPT_MAXREDIRS, limits.maximumRedirects);
-    curl_easy_setopt(m_handle, CURLOPT_NOSIGNAL, 1L);
-    // Offer every encoding curl can decode and hand on the decoded body, as the platform does.
-    curl_easy_setopt(m_handle, CURLOPT_ACCEPT_ENCODING, "");
     // Refuses early when the server announces a larger body; receiveBody() catches the rest.
     curl_easy_setopt(m_handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maximumBodySize));
-    curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &CurlTransfer::receiveBody);
     curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(m_handle, CURLOPT_HEADERFUNCTION, &CurlTransfer::receiveHeader);
     curl_easy_setopt(m_handle, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(m_handle, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::observeProgress);
     curl_easy_setopt(m_handle, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(m_handle, CURLOPT_NOPROGRESS, 0L);
     // The file takes the place of the system's bundle; the system's folder of
     // authorities stays, so both are trusted.
     if (const auto authorities = HttpClient::additionalCertificateAuthorities()) {
         curl_easy_setopt(m_handle, CURLOPT_CAINFO, authorities->c_str());
+        m_namesAuthorities = true;
     }
     setHeaderFields(request, setMethodAndBody(request));
 }
 
+void CurlTransfer::setCommonOptions() {
+    curl_easy_setopt(m_handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(m_handle, CURLOPT_NOSIGNAL, 1L);
+    // Offer every encoding curl can decode and hand on the decoded body, as the platform does.
+    curl_easy_setopt(m_handle, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &CurlTransfer::receiveBody);
+    curl_easy_setopt(m_handle, CURLOPT_HEADERFUNCTION, &CurlTransfer::receiveHeader);
+    curl_easy_setopt(m_handle, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::observeProgress);
+    curl_easy_setopt(m_handle, CURLOPT_NOPROGRESS, 0L);
+}
+
 CURL* CurlTransfer::takeHandleForReuse() {
+    // curl cannot be told for sure to go back to the system's authorities alone: a handle
+    // that named a file of its own goes with this transfer.
+    if (!m_handle || m_namesAuthorities) return nullptr;
     CURL* handle = std::exchange(m_handle, nullptr);
-    // Reset before the header list and body it points to go with this transfer.
-    if (handle) curl_easy_reset(handle);
+    // Nothing left that points into this transfer, which goes now, and back to a GET (last:
+    // clearing the body makes curl's method a POST); the common options stay, as a new
+    // handle has them.
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, nullptr);
+    curl_easy_setopt(handle, CURLOPT_PRIVATE, nullptr);
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     return handle;
 }
 

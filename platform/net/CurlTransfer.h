@@ -23,7 +23,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // The request must have passed checkSendable(). `reused` is a handle that an
-    // earlier transfer gave back, reset; without one a new handle is made.
+    // earlier transfer gave back; without one a new handle is made.
     CurlTransfer(const UrlRequest& request, const HttpLimits& limits, CURL* reused = nullptr);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
@@ -31,8 +31,8 @@ public:
 
     // Null when curl could not make a handle.
     CURL* handle() const { return m_handle; }
-    // Gives the handle up, reset to curl's defaults, to serve another transfer; null when
-    // there is none.
+    // Gives the handle up to serve another transfer, keeping the options every transfer
+    // sets alike and clearing the rest; null when there is none to give.
     CURL* takeHandleForReuse();
 
     // The transfer times out at this time: when no data has moved for the idle time-out,
@@ -48,12 +48,15 @@ private:
     static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* self);
     static int observeProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded);
 
+    // What every transfer sets alike, on a new handle only.
+    void setCommonOptions();
     // Whether a body goes with the request.
     bool setMethodAndBody(const UrlRequest& request);
     void setHeaderFields(const UrlRequest& request, bool sendsBody);
     long errorCodeFor(CURLcode code) const;
 
     CURL* m_handle = nullptr;
+    bool m_namesAuthorities = false; // a file of certificate authorities was set
     curl_slist* m_headerList = nullptr;
     std::optional<Url> m_requestUrl; // the reply's URL, unless a redirect led elsewhere
     Bytes m_requestBody;

@@ -50,6 +50,7 @@ void serveRoutes(httplib::Server& server) {
     server.Get("/echo", echo);
     server.Post("/echo", echo);
     server.Put("/echo", echo);
+    server.Delete("/echo", echo);
     server.Get(R"(/status/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
         response.status = std::stoi(request.matches[1]);
         if (response.status != 204) response.set_content("status " + std::string(request.matches[1]), "text/plain");
@@ -188,6 +189,39 @@ INSTANTIATE_TEST_SUITE_P(
         RequestShape{"PostLargeBody", "POST", "/echo", {{"Content-Type", "text/plain"}}, std::string(300 * 1024, 'b')},
         RequestShape{"PutJson", "PUT", "/echo", {{"Content-Type", "application/json"}}, R"({"k":1})"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// One request after another reuses one connection and one curl handle: nothing of a
+// request (its method, body or fields) may go with the next.
+TEST_F(HttpClientTest, RequestsInTurnCarryNothingOfTheOneBefore) {
+    const RequestShape turns[] = {
+        {"PostWithField", "POST", "/echo", {{"Content-Type", "text/plain"}, {"X-Only-Here", "1"}}, "first body"},
+        {"Get", "GET", "/echo", {}, ""},
+        {"Head", "HEAD", "/echo", {}, ""},
+        {"Delete", "DELETE", "/echo", {}, ""},
+        {"Put", "PUT", "/echo", {{"Content-Type", "application/json"}}, R"({"k":1})"},
+        {"GetAfterPut", "GET", "/echo", {}, ""},
+        {"EmptyPost", "POST", "/echo", {}, ""},
+        {"GetAfterEmptyPost", "GET", "/echo", {}, ""},
+    };
+    for (const auto& turn : turns) {
+        const HttpResult result = sendAndWait(makeRequest(server.url(turn.target), turn.method, turn.fields, turn.body));
+        ASSERT_TRUE(result.ok()) << turn.name << ": " << result.error().description();
+        EXPECT_EQ(textOf(result->body()), turn.method == "HEAD" ? "" : "hello") << turn.name;
+        const auto received = server.received();
+        ASSERT_FALSE(received.empty());
+        const ReceivedRequest& arrived = received.back();
+        EXPECT_EQ(arrived.method, turn.method) << turn.name;
+        EXPECT_EQ(arrived.body, turn.body) << turn.name;
+        EXPECT_EQ(headerIn(arrived, "X-Only-Here"), turn.fields.size() > 1 ? std::optional<std::string>("1") : std::nullopt)
+            << turn.name;
+        const bool sendsBody = turn.method == "POST" || turn.method == "PUT";
+        EXPECT_EQ(headerIn(arrived, "Content-Length").has_value(), sendsBody) << turn.name;
+        if (turn.fields.empty()) {
+            EXPECT_EQ(headerIn(arrived, "Content-Type"), std::nullopt) << turn.name;
+        }
+    }
+    EXPECT_EQ(server.received().size(), std::size(turns));
+}
 
 TEST_F(HttpClientTest, AnyStatusIsAResponseWithItsBody) {
     for (const int status : {200, 201, 204, 302, 404, 500, 503}) {
