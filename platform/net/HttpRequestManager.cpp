@@ -51,6 +51,12 @@ const utsname& systemName() {
 
 } // namespace
 
+std::shared_ptr<const std::set<std::string>> HttpRequestManager::jsonContentTypes() {
+    static const auto types = std::make_shared<const std::set<std::string>>(
+        std::set<std::string>{"application/json", "text/json", "text/javascript"});
+    return types;
+}
+
 HttpRequestManager::HttpRequestManager(double screenScale) {
     m_defaultFields.setValueForHTTPHeaderField(acceptLanguage(Locale::preferredLanguages()), "Accept-Language");
     m_defaultFields.setValueForHTTPHeaderField(userAgent(screenScale), "User-Agent");

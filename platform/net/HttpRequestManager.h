@@ -71,10 +71,11 @@ private:
 
     HttpClient m_client;
     UrlRequest m_defaultFields; // carries the default header fields only
+    // The JSON types, made once for every manager.
+    static std::shared_ptr<const std::set<std::string>> jsonContentTypes();
+
     // Shared with the replies in flight, which judge by it after this manager is gone.
-    std::shared_ptr<const std::set<std::string>> m_acceptableContentTypes =
-        std::make_shared<const std::set<std::string>>(
-            std::set<std::string>{"application/json", "text/json", "text/javascript"});
+    std::shared_ptr<const std::set<std::string>> m_acceptableContentTypes = jsonContentTypes();
 };
 
 } // namespace platform
