@@ -74,21 +74,21 @@ std::string convert(char conversion, const std::string& flags, const LogArg* arg
     switch (conversion) {
     case '@':
     case 's':
-        if (arg->kind() == LogArg::Kind::Text) return arg->text();
+        if (arg->kind() == LogArg::Kind::Text) return std::string(arg->text());
         if (arg->kind() == LogArg::Kind::Integer) return std::to_string(arg->integer());
         return formatted("%g", arg->real());
     case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': {
-        if (arg->kind() == LogArg::Kind::Text) return arg->text();
+        if (arg->kind() == LogArg::Kind::Text) return std::string(arg->text());
         long long value = arg->kind() == LogArg::Kind::Integer ? arg->integer() : static_cast<long long>(arg->real());
         return formatted("%" + flags + "ll" + conversion, value);
     }
     case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': {
-        if (arg->kind() == LogArg::Kind::Text) return arg->text();
+        if (arg->kind() == LogArg::Kind::Text) return std::string(arg->text());
         double value = arg->kind() == LogArg::Kind::Real ? arg->real() : static_cast<double>(arg->integer());
         return formatted("%" + flags + conversion, value);
     }
     default:
-        return arg->kind() == LogArg::Kind::Text ? arg->text() : std::to_string(arg->integer());
+        return arg->kind() == LogArg::Kind::Text ? std::string(arg->text()) : std::to_string(arg->integer());
     }
 }
 

@@ -14,18 +14,21 @@
 
 namespace platform {
 
-// One argument of a log format: text, a number or an object with a description.
+// One argument of a log format: text, a number or an object with a description. Text is
+// borrowed, not copied: an argument lives only while its line is formatted, so it is
+// neither copied nor moved.
 class LogArg {
 public:
     LogArg(std::string_view text) : m_text(text), m_kind(Kind::Text) {}
     LogArg(const std::string& text) : m_text(text), m_kind(Kind::Text) {}
     LogArg(const char* text) : m_text(text ? text : "(null)"), m_kind(Kind::Text) {}
-    LogArg(const std::optional<std::string>& text) : m_text(text ? *text : "(null)"), m_kind(Kind::Text) {}
-    LogArg(const Value& value) : m_text(value.description()), m_kind(Kind::Text) {}
-    LogArg(const std::optional<Value>& value) : m_text(value ? value->description() : "(null)"), m_kind(Kind::Text) {}
-    LogArg(const Error& error) : m_text(error.description()), m_kind(Kind::Text) {}
+    LogArg(const std::optional<std::string>& text) : m_text(text ? std::string_view(*text) : "(null)"), m_kind(Kind::Text) {}
+    LogArg(const Value& value) : m_described(value.description()), m_text(m_described), m_kind(Kind::Text) {}
+    LogArg(const std::optional<Value>& value)
+        : m_described(value ? value->description() : "(null)"), m_text(m_described), m_kind(Kind::Text) {}
+    LogArg(const Error& error) : m_described(error.description()), m_text(m_described), m_kind(Kind::Text) {}
     LogArg(const Url& url) : m_text(url.absoluteString()), m_kind(Kind::Text) {}
-    LogArg(const std::optional<Url>& url) : m_text(url ? url->absoluteString() : "(null)"), m_kind(Kind::Text) {}
+    LogArg(const std::optional<Url>& url) : m_text(url ? std::string_view(url->absoluteString()) : "(null)"), m_kind(Kind::Text) {}
     LogArg(bool flag) : m_integer(flag), m_kind(Kind::Integer) {}
     LogArg(int number) : m_integer(number), m_kind(Kind::Integer) {}
     LogArg(long number) : m_integer(number), m_kind(Kind::Integer) {}
@@ -34,14 +37,18 @@ public:
     LogArg(unsigned long number) : m_integer(static_cast<std::int64_t>(number)), m_kind(Kind::Integer) {}
     LogArg(double number) : m_real(number), m_kind(Kind::Real) {}
 
+    LogArg(const LogArg&) = delete;
+    LogArg& operator=(const LogArg&) = delete;
+
     enum class Kind { Text, Integer, Real };
     Kind kind() const { return m_kind; }
-    const std::string& text() const { return m_text; }
+    std::string_view text() const { return m_text; }
     std::int64_t integer() const { return m_integer; }
     double real() const { return m_real; }
 
 private:
-    std::string m_text;
+    std::string m_described; // text made for this argument, which m_text then refers to
+    std::string_view m_text;
     std::int64_t m_integer = 0;
     double m_real = 0;
     Kind m_kind;
