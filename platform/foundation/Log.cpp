@@ -98,7 +98,9 @@ bool isLengthModifier(char c) { return c == 'h' || c == 'l' || c == 'q' || c == 
 
 std::string Log::format(std::string_view format, std::initializer_list<LogArg> args) {
     std::string out;
-    out.reserve(format.size() + 32);
+    std::size_t textLength = 0;
+    for (const auto& arg : args) textLength += arg.kind() == LogArg::Kind::Text ? arg.text().size() : 24;
+    out.reserve(format.size() + textLength);
     auto next = args.begin();
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') {

@@ -7,6 +7,7 @@ std::string withoutAccessToken(std::string_view text) {
     // Where a value ends inside an address, or inside a log line around one.
     constexpr std::string_view ends = std::string_view("&# \t\r\n\"'<>", 11);
     std::string result;
+    result.reserve(text.size());
     size_t from = 0;
     for (size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, from)) {
         size_t valueStart = at + key.size();

@@ -1,16 +1,19 @@
 #include "platform/foundation/Url.h"
 
+#include <array>
+#include <cstddef>
+
 namespace platform {
 namespace {
 
 // Addresses are ASCII whatever the C library's locale says.
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-bool isUnreserved(char c) { return isLetter(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+constexpr bool isUnreserved(char c) { return isLetter(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 
-bool isSubDelim(char c) {
+constexpr bool isSubDelim(char c) {
     switch (c) {
     case '!': case '$': case '&': case '\'': case '(': case ')':
     case '*': case '+': case ',': case ';': case '=':
@@ -20,7 +23,7 @@ bool isSubDelim(char c) {
     }
 }
 
-bool isGenDelim(char c) {
+constexpr bool isGenDelim(char c) {
     switch (c) {
     case ':': case '/': case '?': case '#': case '[': case ']': case '@':
         return true;
@@ -28,6 +31,19 @@ bool isGenDelim(char c) {
         return false;
     }
 }
+
+// Whether a byte may stand in an address as it is, one table look-up each: addresses are
+// checked and escaped at every request.
+constexpr auto addressCharacters = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const char byte = static_cast<char>(c);
+        table[static_cast<std::size_t>(c)] = isUnreserved(byte) || isSubDelim(byte) || isGenDelim(byte);
+    }
+    return table;
+}();
+
+bool isAddressCharacter(char c) { return addressCharacters[static_cast<unsigned char>(c)]; }
 
 // A well-formed escape starts at text[i].
 bool isEscapeAt(std::string_view text, size_t i) {
@@ -43,7 +59,7 @@ bool hasOnlyAddressCharacters(std::string_view text) {
             i += 2;
             continue;
         }
-        if (!isUnreserved(c) && !isSubDelim(c) && !isGenDelim(c)) return false;
+        if (!isAddressCharacter(c)) return false;
     }
     return true;
 }
@@ -145,7 +161,7 @@ std::string escapeAddress(std::string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '%' ? isEscapeAt(text, i) : (isUnreserved(c) || isSubDelim(c) || isGenDelim(c))) {
+        if (c == '%' ? isEscapeAt(text, i) : isAddressCharacter(c)) {
             out += c;
         } else {
             appendEscape(out, static_cast<unsigned char>(c));

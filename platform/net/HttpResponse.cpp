@@ -35,35 +35,30 @@ std::optional<std::string> parameter(std::string_view header, std::string_view n
 HttpResponse::HttpResponse(std::optional<Url> url, int statusCode, Bytes body)
     : m_url(std::move(url)), m_statusCode(statusCode), m_body(std::move(body)) {}
 
-std::vector<HttpResponse::Field>::const_iterator HttpResponse::fieldWithKey(const std::string& key) const {
-    return std::lower_bound(m_headers.begin(), m_headers.end(), key,
-                            [](const Field& field, const std::string& wanted) { return field.key < wanted; });
-}
-
 std::optional<std::string> HttpResponse::valueForHTTPHeaderField(std::string_view name) const {
-    const std::string key = lowercase(name);
-    const auto found = fieldWithKey(key);
-    if (found == m_headers.end() || found->key != key) return std::nullopt;
-    return found->value;
+    for (const auto& field : m_headers) {
+        if (ascii::equalsIgnoringCase(field.name, name)) return field.value;
+    }
+    return std::nullopt;
 }
 
 void HttpResponse::addHeaderField(std::string_view name, std::string_view value) {
-    std::string key = lowercase(name);
-    const auto at = fieldWithKey(key) - m_headers.begin();
-    if (at < std::ssize(m_headers) && m_headers[static_cast<std::size_t>(at)].key == key) {
-        auto& joined = m_headers[static_cast<std::size_t>(at)].value;
-        joined += ", ";
-        joined += value;
+    for (auto& field : m_headers) {
+        if (!ascii::equalsIgnoringCase(field.name, name)) continue;
+        field.value += ", ";
+        field.value += value;
         return;
     }
     if (m_headers.empty()) m_headers.reserve(16);
-    m_headers.insert(m_headers.begin() + at, Field{std::move(key), std::string(name), std::string(value)});
+    m_headers.push_back(Field{std::string(name), std::string(value)});
 }
 
 std::vector<std::pair<std::string, std::string>> HttpResponse::allHeaderFields() const {
     std::vector<std::pair<std::string, std::string>> fields;
     fields.reserve(m_headers.size());
     for (const auto& field : m_headers) fields.emplace_back(field.name, field.value);
+    std::sort(fields.begin(), fields.end(),
+              [](const auto& a, const auto& b) { return lowercase(a.first) < lowercase(b.first); });
     return fields;
 }
 

@@ -40,13 +40,12 @@ private:
     int m_statusCode = 0;
     Bytes m_body;
     struct Field {
-        std::string key; // the name in lowercase
         std::string name; // as received
         std::string value;
     };
-    // In the order of their keys: a reply has a handful, kept in one allocation.
+    // In the order they came: a reply has a handful, kept in one allocation and looked
+    // through rather than indexed.
     std::vector<Field> m_headers;
-    std::vector<Field>::const_iterator fieldWithKey(const std::string& key) const;
 };
 
 } // namespace platform
