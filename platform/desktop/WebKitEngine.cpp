@@ -142,16 +142,13 @@ void WebKitEngine::loadImpl(const UrlRequest& request) {
         NSLog("the body of the POST to %@ cannot be sent from here; it is loaded without", request.url());
     }
     m_lostPage.reset();
-    // A load asked while this one waits for the shared web process replaces it.
-    if (m_waitingLoad) {
+    // A load asked while another waits for the shared web process replaces it.
+    if (m_waitingLoad || m_waitingReload) {
         m_waitingLoad = request;
+        m_waitingReload = false;
         return;
     }
-    auto resume = [this, alive = std::weak_ptr<int>(m_alive)] {
-        if (alive.expired()) return;
-        if (auto waiting = std::exchange(m_waitingLoad, std::nullopt)) loadImpl(*waiting);
-    };
-    if (!webKitContext().admitsLoad(m_view.get(), resume)) {
+    if (!webKitContext().admitsLoad(m_view.get(), resumeWaiting())) {
         m_waitingLoad = request;
         return;
     }
@@ -189,12 +186,30 @@ bool WebKitEngine::canGoBackImpl() const { return webkit_web_view_can_go_back(m_
 
 void WebKitEngine::reloadImpl() {
     m_lostPage.reset();
+    // A load waiting for the shared web process brings a fresh page anyway.
+    if (m_waitingLoad || m_waitingReload) return;
+    if (!webKitContext().admitsLoad(m_view.get(), resumeWaiting())) {
+        m_waitingReload = true;
+        return;
+    }
     m_requested = RequestedNavigation{};
     webkit_web_view_reload(m_view.get());
 }
 
+std::function<void()> WebKitEngine::resumeWaiting() {
+    return [this, alive = std::weak_ptr<int>(m_alive)] {
+        if (alive.expired()) return;
+        if (auto waiting = std::exchange(m_waitingLoad, std::nullopt)) {
+            loadImpl(*waiting);
+        } else if (std::exchange(m_waitingReload, false)) {
+            reloadImpl();
+        }
+    };
+}
+
 void WebKitEngine::stopLoadingImpl() {
     m_waitingLoad.reset();
+    m_waitingReload = false;
     if (m_requested) webKitContext().loadEndedUnstarted(m_view.get());
     m_requested.reset();
     webkit_web_view_stop_loading(m_view.get());
@@ -488,6 +503,8 @@ void WebKitEngine::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTermin
     }
     self->m_requested.reset();
     self->failUnfinishedNavigations(WebErrors::urlError(-1));
+    // The pages coming back are the first of a new web process: they load one at a time.
+    self->webKitContext().webProcessEnded();
     // Pages of the other views of the context went with the shared process.
     bool endedItself = std::exchange(self->m_endedOwnProcess, false);
     self->m_lostPage = endedItself ? std::nullopt : self->m_shownUrl;

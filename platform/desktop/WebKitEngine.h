@@ -131,8 +131,11 @@ private:
     std::vector<std::weak_ptr<PendingScript>> m_pendingScripts;
 
     std::optional<RequestedNavigation> m_requested;
-    // A load asked before the shared web process runs, waiting for another view's to start.
+    // A load or reload asked before the shared web process runs, waiting for another
+    // view's to start; and what lets it go then.
     std::optional<UrlRequest> m_waitingLoad;
+    bool m_waitingReload = false;
+    std::function<void()> resumeWaiting();
     // The request of the last main-frame navigation allowed, until it starts.
     std::optional<UrlRequest> m_allowedRequest;
     std::optional<Navigation> m_provisional;

@@ -92,6 +92,13 @@ void WebKitEngineContext::loadEndedUnstarted(WebKitWebView* view) {
     resumeWaitingLoads();
 }
 
+void WebKitEngineContext::webProcessEnded() {
+    // Told once for each view of the process; the first tells it.
+    if (!m_processStarted) return;
+    m_processStarted = false;
+    m_opening = nullptr;
+}
+
 void WebKitEngineContext::resumeWaitingLoads() {
     // On a later turn: told from inside WebKitGTK's signals.
     for (auto& resume : std::exchange(m_waitingLoads, {})) RunLoop::main().post(std::move(resume));

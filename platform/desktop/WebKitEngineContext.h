@@ -65,6 +65,8 @@ public:
     // A load of the view started (the shared web process runs), or it ended before.
     void loadStarted();
     void loadEndedUnstarted(WebKitWebView* view);
+    // The shared web process ended: the next one starts with one load at a time too.
+    void webProcessEnded();
 
 protected:
     std::shared_ptr<WebEngine> makeEngineImpl() override;

@@ -204,6 +204,25 @@ TEST_F(SharedWebProcessTest, PagesOfAnEndedProcessComeBackWhenTheirViewIsVisible
     EXPECT_EQ(evaluate("document.title"), Value("Home"));
 }
 
+// The pages coming back are the first loads of a new web process, and meet the same
+// WebKitGTK fault: the one decided second waits for the other's to start.
+TEST_F(SharedWebProcessTest, PagesComingBackTogetherLoadOneAtATime) {
+    loadBoth();
+    show(*engine);
+    show(*other);
+    const int starts = client.count("start");
+    const int otherStarts = otherClient.count("start");
+    std::optional<int> otherStartedWhenDecided;
+    std::optional<int> startedWhenOtherDecided;
+    client.duringDecision = [&] { otherStartedWhenDecided = otherClient.count("start") - otherStarts; };
+    otherClient.duringDecision = [&] { startedWhenOtherDecided = client.count("start") - starts; };
+    webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(WebKitEngine::of(*engine)->widget()));
+    ASSERT_TRUE(waitUntil([&] { return client.count("finish") == 2 && otherClient.count("finish") == 2; }));
+    ASSERT_TRUE(otherStartedWhenDecided && startedWhenOtherDecided);
+    EXPECT_EQ(*otherStartedWhenDecided + *startedWhenOtherDecided, 1) << "exactly one waited for the other's start";
+    EXPECT_EQ(evaluate("document.title"), Value("Home"));
+}
+
 TEST_F(SharedWebProcessTest, PageEndedForAScriptThatNeverEndsIsNotLoadedAgainByItself) {
     loadBoth();
     show(*engine);
