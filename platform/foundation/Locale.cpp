@@ -50,10 +50,12 @@ std::vector<std::string> preferredLanguages() {
         }
     };
     if (settings[0]) addFrom(*settings[0]);
-    for (size_t i = 1; i < std::size(names) && languages.empty(); ++i) {
-        if (settings[i] && !settings[i]->empty()) {
-            addFrom(*settings[i]);
-            break;
+    if (languages.empty()) {
+        for (size_t i = 1; i < std::size(names); ++i) {
+            if (settings[i] && !settings[i]->empty()) {
+                addFrom(*settings[i]);
+                break;
+            }
         }
     }
     if (languages.empty()) languages.push_back("en");

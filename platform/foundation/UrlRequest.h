@@ -43,7 +43,6 @@ public:
         for (const auto& [key, field] : m_headers) visit(field.first, field.second);
     }
 
-
     double timeoutInterval() const { return m_timeout; }
     void setTimeoutInterval(double seconds) { m_timeout = seconds; }
 
