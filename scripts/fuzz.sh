@@ -16,11 +16,13 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 # -O1 with line tables: quick to build, fast enough to fuzz, readable stack traces.
+echo "fuzz: building the fuzz targets with clang (libFuzzer, ASan, UBSan) in build-fuzz..."
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DPARVELA_FUZZ=ON -DPARVELA_BUILD_TESTS=OFF \
   -DPARVELA_BUILD_BENCHMARKS=OFF -DPARVELA_WERROR=OFF -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" >/dev/null
 cmake --build build-fuzz --parallel "$(nproc)" --target fuzzers >/dev/null
 
+echo "fuzz: running ${#targets[@]} targets for ${seconds} s each..."
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizer-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

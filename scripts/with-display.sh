@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command with an X display: the one in $DISPLAY when it answers, else a private
-# Xvfb started here (on a free display number) and stopped when the command ends.
+# Runs a command on a private Xvfb display started here (on a free display number) and
+# stopped when the command ends. Never the display in $DISPLAY: the tests' X input and
+# windows would land on a developer's desktop, and the desktop's focus would take theirs.
 #   scripts/with-display.sh ctest --test-dir build -L desktop
 set -euo pipefail
 
@@ -9,23 +10,8 @@ if [ $# -eq 0 ]; then
   exit 2
 fi
 
-display_answers() {
-  [ -n "${DISPLAY:-}" ] || return 1
-  if command -v xdpyinfo >/dev/null 2>&1; then
-    xdpyinfo >/dev/null 2>&1
-  else
-    # Without xdpyinfo, a local display answers when its socket exists.
-    local number="${DISPLAY#*:}"
-    [ -S "/tmp/.X11-unix/X${number%%.*}" ]
-  fi
-}
-
-if display_answers; then
-  exec "$@"
-fi
-
 if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "$0: no display and no Xvfb (install the xvfb package)" >&2
+  echo "$0: no Xvfb (install the xvfb package)" >&2
   exit 1
 fi
 

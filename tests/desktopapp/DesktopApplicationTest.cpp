@@ -343,6 +343,18 @@ TEST_F(DesktopApplicationStateTest, FollowsTheWindowStepByStep) {
     }
 }
 
+// A quit signal arriving while the application ends (the terminate hook done) leaves it
+// to end as it was ending, with its exit status (the fixture checks it).
+TEST_F(DesktopApplicationStateTest, AQuitSignalWhileItEndsLeavesItsExitStatus) {
+    pid_t probe = static_cast<pid_t>(probeNumber("process"));
+    ASSERT_GT(probe, 0) << firstOutput();
+    ::kill(probe, SIGUSR2);
+    ASSERT_TRUE(firstPrinted("slow end\n")) << firstOutput();
+    ::kill(probe, SIGTERM);
+    ASSERT_TRUE(lastHookIs("terminate")) << firstOutput();
+    ::kill(probe, SIGTERM);
+}
+
 TEST_F(DesktopApplicationStateTest, APushPayloadMeetsTheStateTheWindowIsIn) {
     WindowManagerStandIn manager;
     ASSERT_TRUE(manager.ready());

@@ -2,8 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,8 +13,6 @@
 #include <iterator>
 #include <thread>
 #include <utility>
-
-extern char** environ;
 
 namespace parvela::test {
 namespace {
@@ -26,17 +25,20 @@ std::vector<char*> argumentVector(const std::vector<std::string>& arguments) {
 }
 
 // Starts the program with its standard output and error in the file; -1 when it cannot.
+// The program is terminated when the test process ends, however it ends (a time-out's
+// SIGKILL included), so that no server outlives its test.
 pid_t spawn(const std::vector<std::string>& arguments, const std::filesystem::path& outputFile) {
     if (arguments.empty()) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     auto argv = argumentVector(arguments);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    const pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    // The child: only async-signal-safe calls until exec.
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) ::_exit(127);
+    int output = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (output < 0 || ::dup2(output, 1) < 0 || ::dup2(output, 2) < 0) ::_exit(127);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 //   launched | process <id> | window <X window id> | openURL <address> | payload while <state> |
 //   remote <payload as JSON> | local <alert body> | terminate, and the changes of state
 //   (will resign active | did enter background | will enter foreground | did become active)
-// SIGUSR1 makes it present a local notification now ("probe notification <n>").
+// SIGUSR1 makes it present a local notification now ("probe notification <n>"); SIGUSR2
+// makes its end slow ("slow end": it pauses a second after "terminate").
 #include <unistd.h>
 
 #include <csignal>
@@ -69,7 +70,11 @@ public:
         std::cout << "will enter foreground" << std::endl;
     }
     void applicationDidBecomeActive(platform::Application&) override { std::cout << "did become active" << std::endl; }
-    void applicationWillTerminate(platform::Application&) override { std::cout << "terminate" << std::endl; }
+    void applicationWillTerminate(platform::Application&) override {
+        std::cout << "terminate" << std::endl;
+        if (slowEnd) ::sleep(1);
+    }
+    static inline bool slowEnd = false;
 };
 
 // The shown window's X id, once the application's window is up.
@@ -95,6 +100,14 @@ int main(int argc, char** argv) {
                 platform::LocalNotification notification;
                 notification.alertBody = "probe notification " + std::to_string(++presented);
                 platform::Application::shared().presentLocalNotificationNow(notification);
+                return G_SOURCE_CONTINUE;
+            },
+            nullptr);
+        g_unix_signal_add(
+            SIGUSR2,
+            [](gpointer) -> gboolean {
+                RecordingDelegate::slowEnd = true;
+                std::cout << "slow end" << std::endl;
                 return G_SOURCE_CONTINUE;
             },
             nullptr);
