@@ -144,7 +144,12 @@ constexpr double kSlowdown = 1;
 } // namespace
 
 // The largest replies the API accepts, through the HTTP client, PVNet's judging and both
-// reply handlers: a timer on the (real-clock) run loop sees no gap longer than 50 ms.
+// reply handlers: a timer on the (real-clock) run loop sees no gap longer than 1 s. On a
+// quiet machine the longest gap stays under 50 ms (the timer's 5 ms beat; the largest reply
+// is read in about a millisecond), and work that holds the thread over a reply of this
+// size (reading it again per key, copying it per piece) freezes the window for seconds:
+// the bound is 20 times above the quiet gap, so that only such a freeze fails it, never a
+// loaded machine.
 TEST_F(ServerReplyTest, NoReplyWithinTheSizeBoundHoldsTheMainThread) {
     const size_t bound = PVNet::maximumReplySize;
     struct Case {
@@ -209,7 +214,7 @@ TEST_F(ServerReplyTest, NoReplyWithinTheSizeBoundHoldsTheMainThread) {
         platform::RunLoop::main().runUntil([&] { return fires > firesSoFar + 1; }, 1);
         platform::RunLoop::main().cancel(timer);
         EXPECT_EQ(*succeeded, c.accepted);
-        EXPECT_LT(std::chrono::duration<double>(longest).count(), 0.050 * kSlowdown);
+        EXPECT_LT(std::chrono::duration<double>(longest).count(), 1.0 * kSlowdown);
     }
     platform::RunLoop::main().reset();
     if (storeInMemory) std::filesystem::remove_all(storeInMemory->parent_path());

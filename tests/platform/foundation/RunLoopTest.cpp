@@ -214,6 +214,7 @@ TEST(RunLoop, ARealTimeDeadlineIsNeitherHurriedNorHeldByTheVirtualClock) {
     loop.postAfter(7200, [] {});
     auto token = loop.beginBackgroundWork();
     EXPECT_TRUE(loop.runUntil([&] { return ran; }, 5));
+    // Not hurried: a lower bound on real time, which a loaded machine only makes longer.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
     EXPECT_FALSE(endedRan);
 }

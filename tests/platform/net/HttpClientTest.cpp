@@ -328,6 +328,7 @@ TEST_F(HttpClientTest, IdleTimeOutIsRealTimeThatTheVirtualClockNeitherHurriesNor
     EXPECT_EQ(delivery->calls, 0);
 
     ASSERT_TRUE(RunLoop::main().runUntil([&]() { return delivery->calls > 0; }, 20));
+    // Not hurried: a lower bound on real time, which a loaded machine only makes longer.
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
     ASSERT_FALSE(delivery->result->ok());
     EXPECT_EQ(delivery->result->error().code, UrlErrorCode::timedOut);

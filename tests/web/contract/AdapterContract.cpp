@@ -42,29 +42,33 @@ std::string AdapterContract::remembered(const NVWebViewProvider& view) {
     return view.request() ? view.request()->absoluteString() : "(none)";
 }
 
+std::string AdapterContract::shown(const NVWebViewProvider& view) {
+    return view.currentURL() ? view.currentURL()->absoluteString() : "(none)";
+}
+
 namespace {
 
 TEST_P(AdapterContract, RememberedRequestStaysWhileTheShownAddressFollowsALink) {
     auto webView = makeView<NVWKWebView>(delegate);
     EXPECT_FALSE(webView->request()) << "nothing before the first load";
-    loadAndWait(*webView, *delegate, "/");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*webView, *delegate, "/"));
     tapLink(*webView, "article");
     ASSERT_TRUE(waitUntil([&] { return delegate->finished == 2; }));
     EXPECT_EQ(remembered(*webView), url("/"));
-    EXPECT_EQ(webView->currentURL()->absoluteString(), url("/article"));
+    EXPECT_EQ(shown(*webView), url("/article"));
     EXPECT_EQ(webView->URL()->absoluteString(), url("/article"));
 }
 
 TEST_P(AdapterContract, EngineNavigationsLeaveTheRememberedRequest) {
     auto webView = makeView<NVWKWebView>(delegate);
-    loadAndWait(*webView, *delegate, "/moved");
-    EXPECT_EQ(webView->currentURL()->absoluteString(), url("/article"));
-    loadAndWait(*webView, *delegate, "/");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*webView, *delegate, "/moved"));
+    EXPECT_EQ(shown(*webView), url("/article"));
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*webView, *delegate, "/"));
     webView->goBack();
     ASSERT_TRUE(waitUntil([&] { return delegate->finished == 3; }));
     webView->reload();
     ASSERT_TRUE(waitUntil([&] { return delegate->finished == 4; }));
-    EXPECT_EQ(webView->currentURL()->absoluteString(), url("/article"));
+    EXPECT_EQ(shown(*webView), url("/article"));
     EXPECT_EQ(remembered(*webView), url("/"));
 }
 
@@ -77,7 +81,7 @@ TEST_P(AdapterContract, EveryLoadRequestIsRememberedWhoeverCallsItAndANewWindowL
     EXPECT_EQ(remembered(*webView), url("/article")) << "remembered before the engine loads";
     ASSERT_TRUE(waitUntil([&] { return delegate->finished == 1; }));
 
-    loadAndWait(*webView, *delegate, "/");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*webView, *delegate, "/"));
     delegate->checked.clear();
     tapLink(*webView, "pop");
     ASSERT_TRUE(waitUntil([&] { return delegate->finished == 3; }));
@@ -98,7 +102,7 @@ TEST_P(AdapterContract, AddressesThatFormNoUrlRequestNothingAndBreakNothing) {
     }
     EXPECT_FALSE(webView->currentURL());
     // A load asked afterwards ends; nothing of the others came before it.
-    loadAndWait(*webView, *delegate, "/");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*webView, *delegate, "/"));
     EXPECT_EQ(delegate->checked, (std::vector<std::string>{url("/")})) << "nothing was asked before";
     EXPECT_TRUE(delegate->failures.empty());
     EXPECT_EQ(received("/").size(), 1u);
@@ -107,13 +111,13 @@ TEST_P(AdapterContract, AddressesThatFormNoUrlRequestNothingAndBreakNothing) {
 
 TEST_P(AdapterContract, AddressesThatFormNoUrlLeaveThePageOfTheOlderKind) {
     auto webView = makeView<NVWebView>(delegate);
-    loadAndWait(*webView, *delegate, "/");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*webView, *delegate, "/"));
     webView->loadRequestFromString(std::nullopt);
     webView->loadRequestFromString("");
     webView->loadRequestFromString("not an address");
-    EXPECT_EQ(webView->currentURL()->absoluteString(), url("/"));
+    EXPECT_EQ(shown(*webView), url("/"));
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Home");
-    loadAndWait(*webView, *delegate, "/article");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*webView, *delegate, "/article"));
     EXPECT_EQ(delegate->checked, (std::vector<std::string>{url("/"), url("/article")}));
 }
 
@@ -124,26 +128,26 @@ TEST_P(AdapterContract, AddressWithoutAPageFailsAsALoadAndTheViewGoesOn) {
     ASSERT_TRUE(waitUntil([&] { return delegate->ends() == 1; }));
     EXPECT_EQ(delegate->failures, (std::vector<long>{code}));
     EXPECT_EQ(remembered(*webView), address);
-    loadAndWait(*webView, *delegate, "/");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*webView, *delegate, "/"));
     EXPECT_EQ(delegate->finished, 1);
 }
 
 TEST_P(AdapterContract, SubFrameRequestsReachTheDelegateOfEitherKindLikePageRequests) {
     auto modern = makeView<NVWKWebView>(delegate);
-    loadAndWait(*modern, *delegate, "/framed");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*modern, *delegate, "/framed"));
     ASSERT_TRUE(waitUntil([&] { return delegate->checked.size() == 2; }));
     EXPECT_EQ(delegate->checked, (std::vector<std::string>{url("/framed"), url("/embed")}));
 
     auto older = std::make_shared<ScreenDelegate>();
     auto legacy = makeView<NVWebView>(older);
-    loadAndWait(*legacy, *older, "/framed");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*legacy, *older, "/framed"));
     ASSERT_TRUE(waitUntil([&] { return older->checked.size() == 2; }));
     EXPECT_EQ(older->checked, (std::vector<std::string>{url("/framed"), url("/embed")}));
 }
 
 TEST_P(AdapterContract, BlockingEvaluationGivesTheValueAsTextAndNothingWhenTheScriptThrows) {
     auto webView = makeView<NVWKWebView>(delegate);
-    loadAndWait(*webView, *delegate, "/");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*webView, *delegate, "/"));
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "Home");
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("count()"), "42");
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("undefined"), std::nullopt);
@@ -155,13 +159,13 @@ TEST_P(AdapterContract, BlockingEvaluationGivesTheValueAsTextAndNothingWhenTheSc
         EXPECT_EQ(log.lines(), (std::vector<std::string>{"evaluateJavaScript error : " + thrown->localizedDescription}));
         EXPECT_TRUE(log.contains("boom"));
     }
-    loadAndWait(*webView, *delegate, "/untitled");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*webView, *delegate, "/untitled"));
     EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString("document.title"), "");
 }
 
 TEST_P(AdapterContract, WaitServesTheRunLoopAndASecondWaitInsideIt) {
     auto webView = makeView<NVWKWebView>(delegate);
-    loadAndWait(*webView, *delegate, "/");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*webView, *delegate, "/"));
     std::optional<std::string> inner;
     // Due at once: it runs in the first turn of the outer wait, before any answer.
     RunLoop::main().post([&] { inner = webView->stringByEvaluatingJavaScriptFromString("count()"); });
@@ -185,10 +189,10 @@ TEST_P(AdapterContract, ScreensOfTheSharedConfigurationShareCookies) {
 
     auto first = std::make_shared<NVWKWebView>(Rect{0, 64, 320, 455}, *manager->wkWebViewCookies());
     first->setDelegateViews(delegate);
-    loadAndWait(*first, *delegate, "/signin");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*first, *delegate, "/signin"));
     auto second = std::make_shared<NVWKWebView>(Rect{0, 64, 320, 455}, *manager->wkWebViewCookies());
     second->setDelegateViews(delegate);
-    loadAndWait(*second, *delegate, "/article");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*second, *delegate, "/article"));
     EXPECT_EQ(received("/article").size(), 1u);
     EXPECT_EQ(receivedHeader("/article", "Cookie"), "remember_token=abc");
     EXPECT_EQ(second->stringByEvaluatingJavaScriptFromString("document.cookie"), "remember_token=abc");
@@ -196,7 +200,7 @@ TEST_P(AdapterContract, ScreensOfTheSharedConfigurationShareCookies) {
 
 TEST_P(AdapterContract, JsonConversionOnTheOlderKindGivesOnlyObjectsAndArrays) {
     auto webView = makeView<NVWebView>(delegate);
-    loadAndWait(*webView, *delegate, "/");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*webView, *delegate, "/"));
     struct Case {
         const char* script;
         std::optional<Value> expected;
@@ -217,12 +221,12 @@ TEST_P(AdapterContract, JsonConversionOnTheOlderKindGivesOnlyObjectsAndArrays) {
 
 TEST_P(AdapterContract, RequestAndAddressesOfTheOlderKindAreTheEnginesRequest) {
     auto webView = makeView<NVWebView>(delegate);
-    loadAndWait(*webView, *delegate, "/");
+    ASSERT_NO_FATAL_FAILURE(loadAndWait(*webView, *delegate, "/"));
     tapLink(*webView, "article");
     ASSERT_TRUE(waitUntil([&] { return delegate->finished == 2; }));
     EXPECT_EQ(webView->request()->absoluteString(), url("/article"));
     EXPECT_EQ(webView->URL()->absoluteString(), url("/article"));
-    EXPECT_EQ(webView->currentURL()->absoluteString(), url("/article"));
+    EXPECT_EQ(shown(*webView), url("/article"));
 }
 
 } // namespace

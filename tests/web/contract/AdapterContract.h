@@ -53,10 +53,13 @@ protected:
         view->setDelegateViews(std::move(screen));
         return view;
     }
-    // Loads the path through the provider and waits for the load's end.
+    // Loads the path through the provider and waits for the load's end (a fatal failure
+    // when it does not end: callers stop with ASSERT_NO_FATAL_FAILURE).
     void loadAndWait(NVWebViewProvider& view, const ScreenDelegate& screen, const std::string& path);
     void tapLink(platform::WebEngineView& view, const std::string& id) { backend().tapLink(view.engine(), id); }
     static std::string remembered(const NVWebViewProvider& view);
+    // The address the view shows, "(none)" when it shows none.
+    static std::string shown(const NVWebViewProvider& view);
 
     std::shared_ptr<ScreenDelegate> delegate = std::make_shared<ScreenDelegate>();
 };
