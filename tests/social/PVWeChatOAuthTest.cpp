@@ -31,10 +31,22 @@ constexpr const char* appId = "wx0123456789abcdef";
 constexpr const char* secret = "0123456789abcdef0123456789abcdef";
 constexpr const char* profile = R"({"openid":"OPEN","nickname":"Ann","sex":2,"headimgurl":"https://img/x.png","privilege":[]})";
 
-std::string thirtyMegabytes() {
-    std::string reply = R"({"access_token":"TOKEN","openid":"OPEN","pad":")";
-    reply.append(30 * 1024 * 1024, 'x');
-    return reply + "\"}";
+// Built once for the program: making and copying it took longer than the rest of a test.
+const std::string& thirtyMegabytes() {
+    static const std::string reply = [] {
+        std::string text = R"({"access_token":"TOKEN","openid":"OPEN","pad":")";
+        text.append(30 * 1024 * 1024, 'x');
+        return text + "\"}";
+    }();
+    return reply;
+}
+
+// A reply the server writes from the text itself, without a copy (the text outlives it).
+void serveWithoutCopy(httplib::Response& response, std::string_view text) {
+    response.set_content_provider(text.size(), "text/plain",
+                                  [text](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      return sink.write(text.data() + offset, length);
+                                  });
 }
 
 // The WeChat open-platform web API on loopback HTTPS: the token reply chosen by the code,
@@ -42,9 +54,8 @@ std::string thirtyMegabytes() {
 class WeChatApi {
 public:
     WeChatApi()
-        : m_certificate(parvela::test::testFolder() / "tls"),
-          m_server([this](httplib::Server& server) { routes(server); }, m_certificate) {
-        platform::HttpClient::setAdditionalCertificateAuthorities(m_certificate.certificateFile);
+        : m_server([this](httplib::Server& server) { routes(server); }, LoopbackCertificate::ofThisProgram()) {
+        platform::HttpClient::setAdditionalCertificateAuthorities(LoopbackCertificate::ofThisProgram().certificateFile);
         PVSettings settings = PVSettings::defaults();
         settings.weChatAPIHost = "127.0.0.1:" + std::to_string(m_server.port());
         settings.weChatAppID = appId;
@@ -66,7 +77,6 @@ public:
         {"array", R"([{"access_token":"TOKEN"}])"},
         {"latin1", "{\"access_token\":\"caf\xe9\"}"},
         {"nested", std::string(100000, '[')},
-        {"huge", thirtyMegabytes()},
     };
     std::map<std::string, std::string> userInfoReplies{{"TOKEN", profile}, {"", R"({"errcode":41001,"errmsg":"access_token missing"})"}};
     // When set, the token reply waits for it (up to 5 s) before it goes out.
@@ -79,7 +89,9 @@ private:
             if (holdTokenReply.valid()) {
                 tokenReplyWasHeld = holdTokenReply.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
             }
-            const auto reply = tokenReplies.find(request.get_param_value("code"));
+            const std::string code = request.get_param_value("code");
+            if (code == "huge") return serveWithoutCopy(response, thirtyMegabytes());
+            const auto reply = tokenReplies.find(code);
             response.set_content(reply == tokenReplies.end() ? R"({"errcode":40163})" : reply->second, "text/plain");
         });
         server.Get("/sns/userinfo", [this](const httplib::Request& request, httplib::Response& response) {
@@ -88,7 +100,6 @@ private:
         });
     }
 
-    LoopbackCertificate m_certificate;
     LoopbackServer m_server;
 };
 

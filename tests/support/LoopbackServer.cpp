@@ -3,10 +3,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -38,6 +40,20 @@ LoopbackCertificate::LoopbackCertificate(const std::filesystem::path& folder, co
                                 " -keyout '" + keyFile.string() + "' -out '" + certificateFile.string() +
                                 "' > /dev/null 2>&1";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
+}
+
+const LoopbackCertificate& LoopbackCertificate::ofThisProgram() {
+    struct Kept {
+        std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("parvela-loopback-tls-" + std::to_string(::getpid()));
+        LoopbackCertificate certificate{folder};
+        ~Kept() {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    };
+    static const Kept kept;
+    return kept.certificate;
 }
 
 LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&)>& routes)
@@ -121,12 +137,16 @@ std::string closedPortUrl() {
 ScriptedServer::ScriptedServer(std::vector<Piece> reply) : m_reply(std::move(reply)) {
     std::tie(m_socket, m_port) = boundLoopbackSocket();
     ::listen(m_socket, 64);
+    m_stopEvent = ::eventfd(0, EFD_CLOEXEC);
     m_thread = std::thread([this]() { serve(); });
 }
 
 ScriptedServer::~ScriptedServer() {
     m_stopping = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(m_stopEvent, &one, sizeof one);
     m_thread.join();
+    ::close(m_stopEvent);
     ::close(m_socket);
 }
 
@@ -138,8 +158,8 @@ std::string ScriptedServer::url(const std::string& target) const {
 // for long.
 void ScriptedServer::serve() {
     while (!m_stopping) {
-        pollfd waiting{m_socket, POLLIN, 0};
-        if (::poll(&waiting, 1, 50) <= 0) continue;
+        pollfd waiting[] = {{m_socket, POLLIN, 0}, {m_stopEvent, POLLIN, 0}};
+        if (::poll(waiting, 2, 50) <= 0 || !(waiting[0].revents & POLLIN)) continue;
         const int fd = ::accept(m_socket, nullptr, nullptr);
         if (fd < 0) continue;
         std::string head;

@@ -27,6 +27,9 @@ struct ReceivedRequest {
 struct LoopbackCertificate {
     explicit LoopbackCertificate(const std::filesystem::path& folder,
                                  const std::string& subjectAltNames = "IP:127.0.0.1,DNS:localhost");
+    // One for 127.0.0.1 and "localhost", made at its first use and kept for the rest of the
+    // test program (openssl takes longer than most tests), in a folder removed at its exit.
+    static const LoopbackCertificate& ofThisProgram();
     std::filesystem::path certificateFile;
     std::filesystem::path keyFile;
 };
@@ -100,6 +103,7 @@ private:
     int m_socket = -1;
     int m_port = 0;
     std::atomic<bool> m_stopping{false};
+    int m_stopEvent = -1; // readable once stopping: the waiting server wakes at once
     std::thread m_thread;
 };
 

@@ -94,14 +94,14 @@ protected:
 };
 
 TEST_F(HttpsTrust, AServerOfAnUnknownAuthorityIsRefused) {
-    LoopbackCertificate certificate(parvela::test::testFolder());
+    const LoopbackCertificate& certificate = LoopbackCertificate::ofThisProgram();
     LoopbackServer server(routes, certificate);
     EXPECT_EQ(errorCodeOf(HttpClient().sendSynchronously(UrlRequest::withString(server.url("/hello")))),
               UrlErrorCode::secureConnectionFailed);
 }
 
 TEST_F(HttpsTrust, TheSettingMakesItsAuthorityTrustedForEveryClient) {
-    LoopbackCertificate certificate(parvela::test::testFolder());
+    const LoopbackCertificate& certificate = LoopbackCertificate::ofThisProgram();
     LoopbackServer server(routes, certificate);
     HttpClient::setAdditionalCertificateAuthorities(certificate.certificateFile);
 
