@@ -16,7 +16,7 @@ namespace DesktopServices {
 void install();
 
 // Opens the address with the desktop's default handler of its scheme; false when there is
-// none or it cannot be started.
+// none or it cannot be started. A store link ("itms-apps") that nothing opens is logged.
 bool openWithDefaultHandler(const Url& url);
 bool hasDefaultHandler(const Url& url);
 
