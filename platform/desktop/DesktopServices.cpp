@@ -6,11 +6,13 @@
 #include <utility>
 
 #include "platform/desktop/AlertViewCards.h"
+#include "platform/desktop/GtkPasteboard.h"
 #include "platform/desktop/SecretServiceKeychain.h"
 #include "platform/desktop/WebKitEngineContext.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/ui/controllers/Application.h"
 
 namespace platform::DesktopServices {
@@ -48,6 +50,8 @@ std::string desktopEntryName() { return bundleIdentifier() + ".desktop"; }
 void install() {
     WebKitEngineContext::install();
     Keychain::install(std::make_shared<SecretServiceKeychain>());
+    // The WeChat app's records travel on the general pasteboard between programs.
+    Pasteboard::installGeneral(std::make_shared<GtkPasteboard>());
     Application& application = Application::shared();
     application.setURLOpener(openWithDefaultHandler);
     application.setCanOpenURLPredicate(hasDefaultHandler);
