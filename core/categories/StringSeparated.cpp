@@ -5,9 +5,12 @@
 namespace StringSeparated {
 
 std::optional<std::string> separatedString(std::string_view text, std::string_view separator) {
+    // The split goes from the left and a match is never overlapped by the next, so with a
+    // separator that can overlap itself ("==" in "a===b") the last piece is not what
+    // follows the rightmost match.
     std::string_view lastPiece = text;
     if (!separator.empty()) {
-        if (size_t at = text.rfind(separator); at != std::string_view::npos) {
+        for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, at + separator.size())) {
             lastPiece = text.substr(at + separator.size());
         }
     }

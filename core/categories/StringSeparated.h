@@ -6,8 +6,9 @@
 
 namespace StringSeparated {
 
-// The text after the last occurrence of `separator` (the whole text when it does not
-// occur, "" when the text ends with it), percent-decoded as UTF-8 with "+" kept. nullopt
+// The last piece of the text split at every occurrence of `separator`, found from the
+// left without overlap (the whole text when it does not occur, "" when the text ends with
+// it; "=b" for "a===b" split at "=="), percent-decoded as UTF-8 with "+" kept. nullopt
 // when an escape is malformed or the bytes are not UTF-8.
 std::optional<std::string> separatedString(std::string_view text, std::string_view separator);
 

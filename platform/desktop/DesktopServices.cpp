@@ -6,10 +6,13 @@
 #include <utility>
 
 #include "platform/desktop/AlertViewCards.h"
+#include "platform/desktop/GtkPasteboard.h"
 #include "platform/desktop/SecretServiceKeychain.h"
 #include "platform/desktop/WebKitEngineContext.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Keychain.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Pasteboard.h"
 #include "platform/ui/controllers/Application.h"
 
 namespace platform::DesktopServices {
@@ -18,6 +21,8 @@ namespace {
 struct GErrorFree {
     void operator()(GError* error) const { g_error_free(error); }
 };
+
+constexpr const char* storeScheme = "itms-apps";
 
 std::string bundleIdentifier() { return Bundle::main().bundleIdentifier().value_or("com.parvela.Parvela"); }
 
@@ -45,6 +50,8 @@ std::string desktopEntryName() { return bundleIdentifier() + ".desktop"; }
 void install() {
     WebKitEngineContext::install();
     Keychain::install(std::make_shared<SecretServiceKeychain>());
+    // The WeChat app's records travel on the general pasteboard between programs.
+    Pasteboard::installGeneral(std::make_shared<GtkPasteboard>());
     Application& application = Application::shared();
     application.setURLOpener(openWithDefaultHandler);
     application.setCanOpenURLPredicate(hasDefaultHandler);
@@ -54,7 +61,12 @@ void install() {
 }
 
 bool openWithDefaultHandler(const Url& url) {
-    if (!hasDefaultHandler(url)) return false;
+    if (!hasDefaultHandler(url)) {
+        // The store's links open the store application on a phone; no desktop program
+        // takes them, and the user would otherwise see nothing happen with no trace why.
+        if (url.scheme() == storeScheme) NSLog("store link not opened, no program here opens %@ addresses: %@", storeScheme, url);
+        return false;
+    }
     GError* error = nullptr;
     bool opened = g_app_info_launch_default_for_uri(url.absoluteString().c_str(), nullptr, &error);
     std::unique_ptr<GError, GErrorFree> owned(error);

@@ -11,12 +11,13 @@ namespace platform {
 // the desktop offers no such service (no session bus, no notification daemon, no dock).
 namespace DesktopServices {
 
-// WebKitGTK web views, the Secret Service keychain, and the application's URL opening,
-// notifications and badge on the services below.
+// WebKitGTK web views, the Secret Service keychain, the desktop clipboard as the general
+// pasteboard, and the application's URL opening, notifications and badge on the services
+// below.
 void install();
 
 // Opens the address with the desktop's default handler of its scheme; false when there is
-// none or it cannot be started.
+// none or it cannot be started. A store link ("itms-apps") that nothing opens is logged.
 bool openWithDefaultHandler(const Url& url);
 bool hasDefaultHandler(const Url& url);
 

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <set>
 
 namespace platform {
@@ -21,6 +22,60 @@ void offer(GtkClipboard*, GtkSelectionData* selection, guint index, gpointer dat
 
 void release(GtkClipboard*, gpointer data) { delete static_cast<Pasteboard::Item*>(data); }
 
+// An answer from the clipboard's owner, shared by the waiting reader and GTK's callback:
+// the callback may come after the reader has stopped waiting, or never.
+struct Answer {
+    bool arrived = false;
+    std::optional<Bytes> bytes;
+    std::vector<std::string> targets;
+    GMainLoop* waiting = nullptr;
+};
+using SharedAnswer = std::shared_ptr<Answer>;
+
+// What GTK's callbacks are given: their own reference to the answer, released there.
+gpointer callbackReference(const SharedAnswer& answer) { return new SharedAnswer(answer); }
+
+Answer& arrive(gpointer reference, std::unique_ptr<SharedAnswer>& owned) {
+    owned.reset(static_cast<SharedAnswer*>(reference));
+    Answer& answer = **owned;
+    answer.arrived = true;
+    if (answer.waiting) g_main_loop_quit(answer.waiting);
+    return answer;
+}
+
+void receiveContents(GtkClipboard*, GtkSelectionData* selection, gpointer reference) {
+    std::unique_ptr<SharedAnswer> owned;
+    Answer& answer = arrive(reference, owned);
+    gint length = -1;
+    const guchar* data = selection ? gtk_selection_data_get_data_with_length(selection, &length) : nullptr;
+    if (length >= 0) answer.bytes = Bytes(data, data + length);
+}
+
+void receiveTargets(GtkClipboard*, GdkAtom* targets, gint count, gpointer reference) {
+    std::unique_ptr<SharedAnswer> owned;
+    Answer& answer = arrive(reference, owned);
+    for (gint i = 0; i < count && targets; ++i) {
+        gchar* name = gdk_atom_name(targets[i]);
+        if (name) answer.targets.emplace_back(name);
+        g_free(name);
+    }
+}
+
+// Serves the main context until the answer arrives or the wait is over.
+void waitFor(Answer& answer, std::chrono::milliseconds bound) {
+    if (answer.arrived) return;
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    answer.waiting = loop;
+    guint timer = g_timeout_add(static_cast<guint>(bound.count()), [](gpointer running) -> gboolean {
+        g_main_loop_quit(static_cast<GMainLoop*>(running));
+        return G_SOURCE_CONTINUE;
+    }, loop);
+    g_main_loop_run(loop);
+    g_source_remove(timer);
+    answer.waiting = nullptr;
+    g_main_loop_unref(loop);
+}
+
 // Targets every owner offers about the selection itself, not as an item's type.
 bool isSelectionTarget(const std::string& name) {
     static const std::set<std::string> own{"TARGETS", "TIMESTAMP", "MULTIPLE", "SAVE_TARGETS", "DELETE", "INSERT_SELECTION"};
@@ -30,29 +85,22 @@ bool isSelectionTarget(const std::string& name) {
 } // namespace
 
 std::optional<Bytes> GtkPasteboard::dataForPasteboardType(const std::string& type) {
-    GtkSelectionData* selection = gtk_clipboard_wait_for_contents(clipboard(), gdk_atom_intern(type.c_str(), FALSE));
-    if (!selection) return std::nullopt;
-    std::optional<Bytes> bytes;
-    gint length = 0;
-    const guchar* data = gtk_selection_data_get_data_with_length(selection, &length);
-    if (length >= 0) bytes = Bytes(data, data + length);
-    gtk_selection_data_free(selection);
-    return bytes;
+    auto answer = std::make_shared<Answer>();
+    gtk_clipboard_request_contents(clipboard(), gdk_atom_intern(type.c_str(), FALSE), receiveContents,
+                                   callbackReference(answer));
+    waitFor(*answer, m_answerWait);
+    return answer->bytes;
 }
 
 std::vector<Pasteboard::Item> GtkPasteboard::items() {
-    GdkAtom* targets = nullptr;
-    gint count = 0;
-    if (!gtk_clipboard_wait_for_targets(clipboard(), &targets, &count)) return {};
+    auto answer = std::make_shared<Answer>();
+    gtk_clipboard_request_targets(clipboard(), receiveTargets, callbackReference(answer));
+    waitFor(*answer, m_answerWait);
     Item item;
-    for (gint i = 0; i < count; ++i) {
-        gchar* name = gdk_atom_name(targets[i]);
-        const std::string type = name ? name : "";
-        g_free(name);
-        if (type.empty() || isSelectionTarget(type)) continue;
+    for (const std::string& type : answer->targets) {
+        if (isSelectionTarget(type)) continue;
         if (auto bytes = dataForPasteboardType(type)) item.emplace(type, std::move(*bytes));
     }
-    g_free(targets);
     if (item.empty()) return {};
     return {std::move(item)};
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "core/CheckingVersion.h"
 #include "core/categories/ObjectCommon.h"
 #include "core/categories/StringContains.h"
@@ -24,6 +27,17 @@ TEST(StringSeparated, LastPieceIsDecoded) {
     EXPECT_EQ(separatedString("ends&", "&"), "");
     EXPECT_EQ(separatedString("x&a%20b", "&"), "a b");
     EXPECT_EQ(separatedString("x&a%2", "&"), std::nullopt);
+}
+
+TEST(StringSeparated, ASeparatorThatOverlapsItselfSplitsFromTheLeft) {
+    // As Python's str.split: every occurrence from the left, none overlapping the last.
+    const std::vector<std::tuple<const char*, const char*, const char*>> cases{
+        {"a===b", "==", "=b"}, {"a====b", "==", "b"}, {"aaa", "aa", "a"}, {"aaaa", "aa", ""},
+        {"xababa", "aba", "ba"}, {"return_to=return_to=x", "return_to=", "x"}, {"==", "==", ""},
+    };
+    for (const auto& [text, separator, last] : cases) {
+        EXPECT_EQ(StringSeparated::separatedString(text, separator), last) << text << " at " << separator;
+    }
 }
 
 TEST(StringSeparated, DeviceTokenOf32BytesGivesEightGroups) {

@@ -66,4 +66,12 @@ TEST_F(DesktopServicesTest, WithoutASessionBusNothingHappens) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST_F(DesktopServicesTest, AStoreLinkThatNoProgramOpensIsSaidOnce) {
+    platform::Log::Capture log;
+    const std::string address = "itms-apps://apps.example.com/cn/app/parvela/id123456";
+    EXPECT_FALSE(platform::DesktopServices::openWithDefaultHandler(*platform::Url::fromString(address)));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines().front().find(address), std::string::npos) << log.lines().front();
+}
+
 } // namespace

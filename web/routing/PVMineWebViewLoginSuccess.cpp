@@ -17,9 +17,12 @@ bool PVMineWebViewLoginSuccess::process(const platform::UrlRequest& request) {
     PVLogin::loginSuccess();
     PVLogin::getTokenAndSaveToKeychain(url);
     // Stored before the broadcast: the pushed pages read it in their observers.
+    // An address the defaults refuse (one holding NUL) counts as none: the previous login's
+    // must not stay to be reloaded.
     auto afterLogin = PVLogin::getURLAfterLogin(url);
-    ObjectCommon::saveToUserDefaultsWithValue(afterLogin ? std::optional(platform::Value(*afterLogin)) : std::nullopt,
-                                              loadURLAfterLoginKey);
+    if (!afterLogin || !ObjectCommon::saveToUserDefaultsWithValue(platform::Value(*afterLogin), loadURLAfterLoginKey)) {
+        ObjectCommon::saveToUserDefaultsWithValue(std::nullopt, loadURLAfterLoginKey);
+    }
     PVNetWorkManager::getUserInfoWithToken(url);
     // The observers may let go of screens; keep the host until the screens are closed.
     auto screen = host();

@@ -7,6 +7,8 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -250,6 +252,40 @@ TEST_F(WeChatOnTheDesktop, ThePasteboardIsTheDesktopClipboardForOtherPrograms) {
         << "we read what another program wrote";
     waitForPeers();
     EXPECT_FALSE(Pasteboard::general().dataForPasteboardType("content")) << "nothing once its owner has gone";
+}
+
+// An owner that holds the clipboard and never answers (a stopped program): a read ends
+// after the pasteboard's wait with nothing, the main loop runs meanwhile, and a WeChat
+// return then finds no record.
+TEST_F(WeChatOnTheDesktop, AClipboardOwnerThatNeverAnswersCountsAsNothing) {
+    // The share's record goes out; no WeChat app takes it, a silent owner takes the clipboard.
+    Application::shared().setURLOpener([](const Url&) { return true; });
+    std::vector<Error> failures;
+    WeChatBridge::sendShareRequest({"A title", "https://site/a", std::nullopt}, WeChatProtocol::Scene::Session, {},
+                                   [&](const WeChatProtocol::ShareMessage&, const Error& error) { failures.push_back(error); });
+    runPeer({"offer", "00ff"}, "ready");
+    ASSERT_EQ(m_processes.size(), 1u);
+    g_subprocess_send_signal(m_processes.front().get(), SIGSTOP);
+
+    Pasteboard::installGeneral(std::make_shared<GtkPasteboard>(std::chrono::milliseconds(200)));
+    int served = 0;
+    const guint ticker = g_timeout_add(
+        20, [](gpointer count) -> gboolean { return ++*static_cast<int*>(count), G_SOURCE_CONTINUE; }, &served);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Pasteboard::general().dataForPasteboardType("content"));
+    EXPECT_TRUE(Pasteboard::general().items().empty());
+    EXPECT_TRUE(WeChatBridge::handleOpenURL(*Url::fromString(std::string(appId) + "://platformId=wechat")));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    g_source_remove(ticker);
+    g_subprocess_send_signal(m_processes.front().get(), SIGKILL);
+    waitForPeers();
+
+    EXPECT_EQ(failures, (std::vector<Error>{Error(WeChatProtocol::shareErrorDomain, WeChatProtocol::unreadableResultCode,
+                                                  "WeChat share failed")}));
+    EXPECT_GT(served, 0) << "the main loop ran while the pasteboard waited";
+    // GTK's own wait gives up on a silent owner after 30 s, for each read; ours after 0.2 s.
+    // The bound is over 20 times the three reads' waits.
+    EXPECT_LT(waited, std::chrono::seconds(15));
 }
 
 TEST_F(WeChatOnTheDesktop, SchemesCanBeOpenedExactlyWhenADesktopHandlerIsRegistered) {

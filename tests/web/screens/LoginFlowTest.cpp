@@ -189,6 +189,27 @@ TEST_P(LoginFlow, WithoutAnAfterLoginPageThePagesKeepTheirPage) {
     EXPECT_EQ(shownAddress(*page), address("/pitches/1"));
 }
 
+// A "return_to" that the defaults cannot hold, or that holds nothing, leaves no earlier
+// login's page behind: the pushed pages keep their page on the broadcast.
+TEST_P(LoginFlow, AnAfterLoginPageTheDefaultsCannotHoldLeavesNoStalePage) {
+    const std::vector<std::string> returns{"https%3A%2F%2Fwww.parvela.com%2Fpitches%2F2%00", "%00", "", "%FF%FE"};
+    std::vector<platform::SimulatedLink> links;
+    for (const auto& returnTo : returns) links.push_back({loginSuccess(returnTo)});
+    site->addPage(address("/login"), {.title = "Login", .links = links});
+    launch();
+    auto page = pushedPage();
+    for (const auto& returnTo : returns) {
+        SCOPED_TRACE(returnTo);
+        page->webView()->loadRequestFromString(address("/pitches/1"));
+        settle();
+        platform::UserDefaults::standard().setObject(platform::Value(address("/pitches/4")), "loadURLAfterLogin");
+        auto login = presentLoginScreen();
+        tapLink(*login, loginSuccess(returnTo));
+        EXPECT_NE(stored("loadURLAfterLogin"), address("/pitches/4"));
+        EXPECT_EQ(shownAddress(*page), address("/pitches/1"));
+    }
+}
+
 // Back on the login screen closes it at once and goes to the home tab.
 TEST_P(LoginFlow, BackOnTheLoginScreenSelectsTheHomeTab) {
     setLoggedIn(false);
