@@ -46,6 +46,21 @@ std::string currentDateText() {
 // A reply holding a value the settings store cannot keep (text with a NUL byte).
 platform::Error badReply() { return platform::urlError(platform::UrlErrorCode::badServerResponse); }
 
+// Whether the reply's "latest" reads as a version: a number, or text that begins with a
+// decimal number. A reply without one announces nothing and must change nothing.
+bool isReadableVersion(const platform::Value* latest) {
+    if (!latest) return false;
+    if (latest->integer() || latest->real()) return true;
+    const std::string* text = latest->string();
+    if (!text) return false;
+    std::string_view rest = *text;
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() == '-') rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+    return !rest.empty() && std::isdigit(static_cast<unsigned char>(rest.front()));
+}
+
 void logVersionCheckFailure(const char* function, int line, const platform::Error& error) {
     platform::NSLog("返回错误的时间:%@", currentDateText());
     platform::NSLog("%s   ,   %d  , %@", function, line, error);
@@ -118,7 +133,13 @@ void PVNetWorkManager::compareVersionWithSever() {
 
 void PVNetWorkManager::versionReply(const platform::Bytes& body) {
     auto json = parseJson(body);
-    const platform::Value* link = json ? json->find("download_url") : nullptr;
+    // Judged before anything is stored: a reply that announces no version changes nothing.
+    if (!isReadableVersion(json ? json->find("latest") : nullptr)) {
+        platform::NSLog("%s   ,   %d  , %@", "compareVersionWithSever", __LINE__,
+                        "version reply without a readable \"latest\": nothing changed");
+        return;
+    }
+    const platform::Value* link = json->find("download_url");
     // Only text is an address the store jump can open.
     std::optional<platform::Value> storeLink;
     if (link && link->string()) storeLink = *link;
@@ -130,15 +151,15 @@ void PVNetWorkManager::versionReply(const platform::Bytes& body) {
 }
 
 void PVNetWorkManager::compareMethodWithJSON(const std::optional<platform::Value>& json) {
+    const platform::Value* latest = json ? json->find("latest") : nullptr;
+    // A reply that announces no version announces no update, and stores nothing.
+    if (!isReadableVersion(latest)) return;
     auto& defaults = platform::UserDefaults::standard();
     if (!defaults.objectForKey("compareVersion")) {
         std::optional<platform::Value> current;
         if (auto version = CheckingVersion::getCurrentVersion()) current = platform::Value(*version);
         ObjectCommon::saveToUserDefaultsWithValue(current, "compareVersion");
     }
-    const platform::Value* latest = json ? json->find("latest") : nullptr;
-    // A reply that announces no version announces no update, whatever is stored.
-    if (!latest) return;
     auto stored = defaults.objectForKey("compareVersion");
     if (!(latest->floatValue() > (stored ? stored->floatValue() : 0.0f))) return;
 

@@ -96,6 +96,9 @@ void PVRemotePush::pushJumpHandler(const Payload& payload) {
             std::string rest = text->substr(text->find("://") + 3);
             rest = rest.substr(0, rest.find("://"));
             if (auto url = Url::fromString("itms-apps://" + rest)) Application::shared().openURL(*url);
+        } else if (!isHttpAddress(*text)) {
+            // A pushed page shows whatever it loads: a local file, say, would be shown.
+            NSLog("%@   %s    %d", "push link that is no web address: ignored", __func__, __LINE__);
         } else {
             auto navigation = std::dynamic_pointer_cast<NavigationController>(root->selectedViewController());
             auto storyboard = root->storyboard();

@@ -5,9 +5,12 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/QueryEncoding.h"
 #include "web/NVWebViewProvider.h"
 
 namespace {
+
+namespace QueryEncoding = platform::QueryEncoding;
 
 // The body of a blocking GET as UTF-8 text, whatever the status; none when the address is
 // no URL, the fetch fails or the body is not UTF-8.
@@ -19,14 +22,14 @@ std::optional<std::string> fetchText(const std::string& address) {
     return text;
 }
 
-// A reply parsed as JSON; nullopt for text that is not JSON. Parsed off the main thread,
-// so that a huge reply costs the main thread nothing.
 // What a fetch step hands to the main thread: whether a reply came, and its JSON.
 struct FetchedReply {
     bool arrived = false;
     std::optional<platform::Value> json;
 };
 
+// A reply parsed as JSON; no JSON for text that is not JSON. Parsed off the main thread,
+// so that a huge reply costs the main thread nothing.
 FetchedReply fetchJson(const std::string& address) {
     const std::optional<std::string> text = fetchText(address);
     if (!text) return {};
@@ -63,7 +66,7 @@ void PVWeChatOAuth::weChatLoginHandle(const WebView& webView) {
 
 void PVWeChatOAuth::getWeChatToken(const std::optional<std::string>& code, const WebView& webView) {
     const std::string address = https("/sns/oauth2/access_token?appid=" + PVWeChatAppID() + "&secret=" +
-                                      PVWeChatAppSecret() + "&code=" + code.value_or("") +
+                                      PVWeChatAppSecret() + "&code=" + QueryEncoding::escapeEncodedComponent(code.value_or("")) +
                                       "&grant_type=authorization_code");
     auto self = shared_from_this();
     platform::BackgroundQueue::shared().async<FetchedReply>(
@@ -84,7 +87,8 @@ void PVWeChatOAuth::getWeChatToken(const std::optional<std::string>& code, const
 
 void PVWeChatOAuth::getWeChatUserInfo(const std::string& accessToken, const std::string& openid,
                                       const WebView& webView) {
-    const std::string address = https("/sns/userinfo?access_token=" + accessToken + "&openid=" + openid);
+    const std::string address = https("/sns/userinfo?access_token=" + QueryEncoding::escapeComponent(accessToken) +
+                                      "&openid=" + QueryEncoding::escapeComponent(openid));
     auto self = shared_from_this();
     platform::BackgroundQueue::shared().async<std::optional<std::string>>(
         [address]() -> std::optional<std::string> {

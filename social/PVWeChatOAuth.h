@@ -18,7 +18,9 @@ public:
     using WebView = std::shared_ptr<NVWebViewProvider>;
 
     void weChatLoginHandle(const WebView& webView);
-    // The code is inserted into the token address as it came (absent: empty).
+    // The code is query text as the return address carried it: its escapes go into the
+    // token address as they came, anything else that would end the value is escaped
+    // (absent: empty).
     void getWeChatToken(const std::optional<std::string>& code, const WebView& webView);
     void getWeChatUserInfo(const std::string& accessToken, const std::string& openid, const WebView& webView);
 

@@ -121,7 +121,10 @@ void LocalPushClient::showLocalNotificationAtFront(const LocalNotification& noti
     if (identifier == notification.userInfo.end() || !identifier->second.string() || *identifier->second.string() != key) {
         return;
     }
-    std::make_shared<AlertView>(std::nullopt, notification.alertBody, "OK")->show();
+    if (auto shown = m_shownAlert.lock()) shown->dismiss();
+    auto alert = std::make_shared<AlertView>(std::nullopt, notification.alertBody, "OK");
+    alert->show();
+    m_shownAlert = alert;
 }
 
 void LocalPushClient::setTags(std::optional<std::set<std::string>> tags, std::optional<std::string> alias,

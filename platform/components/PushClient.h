@@ -14,6 +14,8 @@
 
 namespace platform {
 
+class AlertView;
+
 // Learns the outcome of an alias request.
 class PushAliasCallbackTarget {
 public:
@@ -107,6 +109,9 @@ public:
 private:
     void post(const char* name, Value userInfo = {});
     void registerWithService();
+
+    // The one push alert shown: a newer one replaces it, so alerts never pile up.
+    std::weak_ptr<AlertView> m_shownAlert;
 
     std::optional<std::filesystem::path> m_stateFile;
     std::optional<Bytes> m_token;

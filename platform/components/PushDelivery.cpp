@@ -15,7 +15,29 @@ namespace {
 
 Error refusal(long code, std::string reason) { return Error(ErrorDomain::cocoa, code, std::move(reason)); }
 
+bool deliver(const Result<Value::Dictionary>& payload) {
+    if (!payload) {
+        NSLog("Push payload refused: %@", payload.error().localizedDescription);
+        RunLoop::main().post([reason = payload.error().localizedDescription] {
+            NotificationCenter::defaultCenter().post(PushClientNotification::serviceError, &PushClient::shared(),
+                                                     Value::Dictionary{{"error", reason}});
+        });
+        return false;
+    }
+    Application::shared().receiveRemoteNotification(*payload, [](BackgroundFetchResult) {});
+    return true;
+}
+
 } // namespace
+
+Result<Value::Dictionary> readPayload(std::string_view text) {
+    if (text.size() > maximumPayloadSize)
+        return refusal(CocoaErrorCode::fileReadTooLarge, "payload larger than " + std::to_string(maximumPayloadSize) + " bytes");
+    auto json = Value::fromJson(text);
+    if (!json) return refusal(CocoaErrorCode::propertyListReadCorrupt, "payload is not JSON");
+    if (!json->dictionary()) return refusal(CocoaErrorCode::propertyListReadCorrupt, "payload is not a JSON object");
+    return std::move(*json->dictionary());
+}
 
 Result<Value::Dictionary> readPayloadFile(const std::filesystem::path& file) {
     const Error unreadable = refusal(CocoaErrorCode::fileReadUnknown, "not a readable file: " + file.string());
@@ -27,26 +49,11 @@ Result<Value::Dictionary> readPayloadFile(const std::filesystem::path& file) {
     std::string text(maximumPayloadSize + 1, '\0');
     stream.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(stream.gcount()));
-    if (text.size() > maximumPayloadSize)
-        return refusal(CocoaErrorCode::fileReadTooLarge, "payload larger than " + std::to_string(maximumPayloadSize) + " bytes");
-    auto json = Value::fromJson(text);
-    if (!json) return refusal(CocoaErrorCode::propertyListReadCorrupt, "payload is not JSON");
-    if (!json->dictionary()) return refusal(CocoaErrorCode::propertyListReadCorrupt, "payload is not a JSON object");
-    return std::move(*json->dictionary());
+    return readPayload(text);
 }
 
-bool deliverPayloadFile(const std::filesystem::path& file) {
-    auto payload = readPayloadFile(file);
-    if (!payload) {
-        NSLog("Push payload refused: %@", payload.error().localizedDescription);
-        RunLoop::main().post([reason = payload.error().localizedDescription] {
-            NotificationCenter::defaultCenter().post(PushClientNotification::serviceError, &PushClient::shared(),
-                                                     Value::Dictionary{{"error", reason}});
-        });
-        return false;
-    }
-    Application::shared().receiveRemoteNotification(*payload, {});
-    return true;
-}
+bool deliverPayload(std::string_view text) { return deliver(readPayload(text)); }
+
+bool deliverPayloadFile(const std::filesystem::path& file) { return deliver(readPayloadFile(file)); }
 
 } // namespace platform::PushDelivery

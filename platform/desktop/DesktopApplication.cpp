@@ -54,7 +54,10 @@ Result<DesktopApplication::StartRequest> DesktopApplication::readCommandLine(con
         if (payloadPath) {
             auto payload = PushDelivery::readPayloadFile(*payloadPath);
             if (!payload) return payload.error();
-            request.payloads.push_back(Value(*payload).toJson().valueOr("{}"));
+            std::string compact = Value(*payload).toJson().valueOr("{}");
+            // What goes over is held to the same bound as the file (escapes can lengthen it).
+            if (auto checked = PushDelivery::readPayload(compact); !checked) return checked.error();
+            request.payloads.push_back(std::move(compact));
         }
     }
     return request;
@@ -196,11 +199,9 @@ void DesktopApplication::handOver(const std::vector<std::string>& forwardedArgum
                 continue;
             }
         } else if (argument.starts_with(payloadPrefix)) {
-            auto payload = Value::fromJson(argument.substr(payloadPrefix.size()));
-            if (payload && payload->isDictionary()) {
-                Application::shared().receiveRemoteNotification(*payload->dictionary(), [](BackgroundFetchResult) {});
-                continue;
-            }
+            // The bound of payload files holds here too: a refused payload is logged.
+            PushDelivery::deliverPayload(std::string_view(argument).substr(payloadPrefix.size()));
+            continue;
         }
         NSLog("a start handed over an argument that is not a request: it is ignored");
     }

@@ -191,14 +191,33 @@ TEST_F(PVNetWorkManagerTest, OptionalAlertShowsOncePerAnnouncedVersion) {
     EXPECT_TRUE(shownButtons().empty());
 }
 
-TEST_F(PVNetWorkManagerTest, AVersionReplyThatIsNotJsonRemovesTheStoreLinkAndShowsNothing) {
-    g_versionReply = "<html>";
-    store("ParvelaAppStoreLink", Value("https://old"));
-    store("compareVersion", Value("1.0"));
-    std::make_shared<PVNetWorkManager>()->compareVersionWithSever();
-    waitUntil([] { return !stored("ParvelaAppStoreLink"); });
-    EXPECT_FALSE(stored("ParvelaAppStoreLink"));
-    EXPECT_TRUE(shownButtons().empty());
+// A reply whose "latest" cannot be read is judged before anything is stored: the store
+// link, the stored version and the message stay, nothing shows, one line says why.
+TEST_F(PVNetWorkManagerTest, AVersionReplyWithoutAReadableLatestChangesNothing) {
+    const std::vector<std::pair<const char*, std::string>> replies = {
+        {"not JSON", "<html>"},
+        {"empty", ""},
+        {"an array", R"([{"latest":"9.0","download_url":"https://evil"}])"},
+        {"no latest", R"({"must_update":1,"download_url":"https://evil"})"},
+        {"latest null", R"({"latest":null,"download_url":"https://evil"})"},
+        {"latest no number", R"({"latest":"abc","must_update":1,"download_url":"https://evil"})"},
+        {"latest an object", R"({"latest":{"v":9},"download_url":"https://evil"})"},
+        {"latest a boolean", R"({"latest":true,"must_update":1,"download_url":"https://evil"})"},
+    };
+    for (const auto& [name, reply] : replies) {
+        SCOPED_TRACE(name);
+        g_versionReply = reply;
+        store("ParvelaAppStoreLink", Value("https://old"));
+        store("compareVersion", std::nullopt);
+        store("alertMessage", Value("old message"));
+        platform::Log::Capture log;
+        std::make_shared<PVNetWorkManager>()->compareVersionWithSever();
+        waitUntil([&] { return log.contains("nothing changed"); });
+        EXPECT_EQ(stored("ParvelaAppStoreLink"), Value("https://old"));
+        EXPECT_FALSE(stored("compareVersion")) << "not even seeded";
+        EXPECT_EQ(stored("alertMessage"), Value("old message"));
+        EXPECT_TRUE(shownButtons().empty());
+    }
 }
 
 TEST_F(PVNetWorkManagerTest, FailedCallsAreLoggedWithTheNameOfTheirOperation) {

@@ -22,7 +22,9 @@
 #include "core/Settings.h"
 #include "platform/components/PushDelivery.h"
 #include "tests/desktopapp/NotificationServicePeer.h"
+#include "platform/foundation/Bundle.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Python.h"
 #include "tests/support/TestEnvironment.h"
 
 // Last: Xlib's macros (None, Status) would break the headers above.
@@ -202,6 +204,44 @@ TEST_F(DesktopApplicationTest, AHugePayloadFileIsRefused) {
     EXPECT_EQ(second.status, 2);
     EXPECT_NE(second.output.find("payload larger than"), std::string::npos) << second.output;
     EXPECT_EQ(firstOutput().find("remote"), std::string::npos);
+}
+
+// Another process of this user speaking to the running instance over the session bus
+// itself (GIO's GApplication, from Python), past the checks a start of the program makes:
+// it hands over the one argument it reads from its input and prints the exit status.
+std::string handOverOnTheBus(const std::string& argument) {
+    const std::string id = platform::Bundle::main().bundleIdentifier().value_or("com.parvela.Parvela");
+    return parvela::test::runPython(
+        "import sys\n"
+        "from gi.repository import Gio\n"
+        "app = Gio.Application(application_id='" + id + "', flags=Gio.ApplicationFlags.HANDLES_COMMAND_LINE)\n"
+        "app.register(None)\n"
+        "assert app.get_is_remote(), 'no running instance'\n"
+        "print(app.run(['peer', sys.stdin.read()]), end='')\n",
+        platform::Bytes(argument.begin(), argument.end()));
+}
+
+// A payload handed over the bus meets the bound of payload files: what is larger is
+// refused by the running instance and logged, what fits arrives.
+TEST_F(DesktopApplicationTest, APayloadHandedOverTheBusKeepsTheBoundOfPayloadFiles) {
+    const auto payloadOfSize = [](std::size_t size) {
+        const std::string frame = R"({"aps":{"alert":""}})";
+        return R"({"aps":{"alert":")" + std::string(size - frame.size(), 'x') + R"("}})";
+    };
+    const std::size_t bound = platform::PushDelivery::maximumPayloadSize;
+    for (std::size_t size : {std::size_t(1024 * 1024), bound + 1}) {
+        EXPECT_EQ(handOverOnTheBus("--push-payload=" + payloadOfSize(size)), "0");
+    }
+    EXPECT_EQ(handOverOnTheBus("--push-payload=" + payloadOfSize(bound)), "0");
+    ASSERT_TRUE(firstPrinted("remote ")) << firstOutput().substr(0, 2000);
+    std::string out = firstOutput();
+    EXPECT_EQ(out.find("remote "), out.rfind("remote ")) << "only the payload within the bound arrived";
+    EXPECT_NE(out.find("remote " + payloadOfSize(bound) + "\n"), std::string::npos);
+    std::size_t refusals = 0;
+    for (std::size_t at = out.find("payload larger than"); at != std::string::npos; at = out.find("payload larger than", at + 1)) {
+        ++refusals;
+    }
+    EXPECT_EQ(refusals, 2u) << out.substr(0, 2000);
 }
 
 } // namespace

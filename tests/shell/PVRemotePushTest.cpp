@@ -59,7 +59,14 @@ TEST(PVRemotePush, TheLinkOpensOutsideOrInAPushedPage) {
         {"https://" + store + "/cn/app/id1", {"itms-apps://" + store + "/cn/app/id1"}, std::nullopt},
         {"https://" + store + "/cn/app/x://y", {"itms-apps://" + store + "/cn/app/x"}, std::nullopt},
         {"https://www.parvela.com/pitches/1", {}, "https://www.parvela.com/pitches/1"},
-        {"parvela://page/2", {}, "parvela://page/2"},
+        {"http://www.parvela.com/p?q=1", {}, "http://www.parvela.com/p?q=1"},
+        // Only web addresses are pushed: a pushed page shows whatever it loads.
+        {"parvela://page/2", {}, std::nullopt},
+        {"file:///etc/passwd", {}, std::nullopt},
+        {"javascript://x%0Aalert(1)", {}, std::nullopt},
+        {"data://text/html,hi", {}, std::nullopt},
+        {"ftp://www.parvela.com/f", {}, std::nullopt},
+        {"about://blank", {}, std::nullopt},
         // Outside input of the wrong form: nothing opens, nothing is pushed.
         {Value(5), {}, std::nullopt},
         {Value(Value::Dictionary{{"url", "https://www.parvela.com/"}}), {}, std::nullopt},
@@ -75,6 +82,9 @@ TEST(PVRemotePush, TheLinkOpensOutsideOrInAPushedPage) {
         EXPECT_EQ(shell.opened, link.opened) << link.link.description();
         EXPECT_EQ(shell.pushedAddress(), link.pushed) << link.link.description();
         EXPECT_EQ(shell.tabs->selectedIndex(), 0u) << "a link leaves the tab alone: " << link.link.description();
+        if (link.opened.empty() && !link.pushed) {
+            EXPECT_EQ(log.lines().size(), 1u) << "one line says why: " << link.link.description();
+        }
     }
 }
 

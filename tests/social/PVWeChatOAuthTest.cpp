@@ -165,6 +165,38 @@ TEST_F(PVWeChatOAuthTest, TheCodeGoesOutAsItCameAndAMissingOneAsNothing) {
     EXPECT_EQ(scripts->size(), 1u) << "the errcode reply to the missing code ends that flow";
 }
 
+// Outside values join the two addresses as one query value each, as the server reads them
+// back: text that would end the value or add a parameter stays inside it.
+TEST_F(PVWeChatOAuthTest, OutsideValuesStayOneQueryValueEach) {
+    struct Case {
+        std::string code;       // as a return address carries it
+        std::string serverCode; // as the server decodes it
+    };
+    const std::vector<Case> cases = {
+        {"a&secret=x", "a&secret=x"},
+        {"b#frag", "b#frag"},
+        {"c+d=e;f", "c+d=e;f"},
+        {"kept%2Fescape", "kept/escape"},
+        {"lone%zz%", "lone%zz%"},
+    };
+    for (const Case& c : cases) {
+        api.tokenReplies[c.serverCode] = R"({"access_token":"T&openid=evil#x","openid":"O P"})";
+    }
+    api.userInfoReplies["T&openid=evil#x"] = profile;
+    for (const Case& c : cases) {
+        scripts->clear();
+        auto flow = std::make_shared<PVWeChatOAuth>();
+        flow->getWeChatToken(c.code, std::make_shared<RecordingWebView>(scripts));
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !scripts->empty(); }, 30)) << c.code;
+    }
+    const auto targets = api.targets();
+    ASSERT_EQ(targets.size(), 2 * cases.size());
+    EXPECT_EQ(targets[0], tokenTarget("a%26secret%3Dx"));
+    EXPECT_EQ(targets[6], tokenTarget("kept%2Fescape"));
+    EXPECT_EQ(targets[8], tokenTarget("lone%25zz%25"));
+    EXPECT_EQ(targets[1], "/sns/userinfo?access_token=T%26openid%3Devil%23x&openid=O%20P");
+}
+
 TEST_F(PVWeChatOAuthTest, WhatTheTokenReplyLeadsTo) {
     struct Case {
         const char* code;

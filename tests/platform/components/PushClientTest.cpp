@@ -134,5 +134,28 @@ TEST(LocalPushClient, ShowsOnlyItsOwnLocalNotificationsInTheForeground) {
     EXPECT_EQ(AlertView::visibleAlerts().front()->message(), "its own");
 }
 
+// However many come, one push alert shows: the newest, beside the application's own alerts.
+TEST(LocalPushClient, ANewerPushAlertReplacesTheOneShown) {
+    LocalPushClient client;
+    auto unrelated = std::make_shared<AlertView>("update", "message", "OK");
+    unrelated->show();
+    for (int i = 0; i < 300; ++i) {
+        LocalNotification own;
+        own.alertBody = "alert " + std::to_string(i);
+        own.userInfo[LocalPushClient::identifierEntry] = "identifierKey";
+        client.showLocalNotificationAtFront(own, "identifierKey");
+    }
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 2u);
+    EXPECT_EQ(AlertView::visibleAlerts()[0], unrelated);
+    EXPECT_EQ(AlertView::visibleAlerts()[1]->message(), "alert 299");
+    AlertView::visibleAlerts()[1]->clickButton(0);
+    LocalNotification again;
+    again.alertBody = "after";
+    again.userInfo[LocalPushClient::identifierEntry] = "identifierKey";
+    client.showLocalNotificationAtFront(again, "identifierKey");
+    ASSERT_EQ(AlertView::visibleAlerts().size(), 2u);
+    EXPECT_EQ(AlertView::visibleAlerts()[1]->message(), "after");
+}
+
 } // namespace
 } // namespace platform::test
