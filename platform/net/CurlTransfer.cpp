@@ -23,6 +23,12 @@ CurlTransfer::Clock::duration durationOf(double seconds, double fallback) {
     return std::chrono::duration_cast<CurlTransfer::Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+// The first digit of a status line's code ("HTTP/1.1 100 Continue", "HTTP/2 302").
+char statusClassOf(std::string_view statusLine) {
+    const std::size_t space = statusLine.find(' ');
+    return space + 1 < statusLine.size() ? statusLine[space + 1] : '\0';
+}
+
 // curl's global set-up, once per process and before the first handle.
 CURL* newEasyHandle() {
     static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -58,6 +64,9 @@ void CurlTransfer::setCommonOptions() {
     curl_easy_setopt(m_handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(m_handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(m_handle, CURLOPT_FOLLOWLOCATION, 1L);
+    // A proxy's answer to CONNECT is not the reply's head (receiveHeader takes a 2xx head
+    // as the last one).
+    curl_easy_setopt(m_handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(m_handle, CURLOPT_NOSIGNAL, 1L);
     // Offer every encoding curl can decode and hand on the decoded body, as the platform does.
     curl_easy_setopt(m_handle, CURLOPT_ACCEPT_ENCODING, "");
@@ -161,14 +170,21 @@ std::size_t CurlTransfer::receiveHeader(char* data, std::size_t size, std::size_
     const bool isField = colon != std::string_view::npos;
     std::string name = isField ? std::string(ascii::trimmed(line.substr(0, colon))) : std::string();
     std::string value = isField ? std::string(ascii::trimmed(line.substr(colon + 1))) : std::string();
-    if (line.starts_with("HTTP/")) {
+    if (transfer.m_expectsStatusLine) {
+        // A redirect's head is a reply of its own (curl bounds how many); an interim
+        // head's lines count towards the head that follows it.
+        if (!transfer.m_interimHead) transfer.m_headerLines = 1;
+        const char statusClass = statusClassOf(line);
+        transfer.m_interimHead = statusClass == '1';
+        transfer.m_redirectHead = statusClass == '3';
+        transfer.m_expectsStatusLine = false;
         fields.clear();
         fields.reserve(16); // a reply's usual head, in one allocation
         transfer.m_contentLength.reset();
-        transfer.m_headerLines = 1;
         transfer.m_headComplete = false;
     } else if (line.empty()) {
         transfer.m_headComplete = true;
+        transfer.m_expectsStatusLine = transfer.m_interimHead || transfer.m_redirectHead;
     } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
         if (!fields.empty()) fields.back().second += " " + std::string(ascii::trimmed(line));
     } else if (isField && ascii::equalsIgnoringCase(name, "content-length")) {

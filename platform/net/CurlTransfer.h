@@ -70,6 +70,12 @@ private:
     // Set when the reply's head breaks HTTP's rules or our bounds (see receiveHeader).
     bool m_badReply = false;
     bool m_headComplete = false; // the blank line after the latest response's fields came
+    // A status line opens a head only at the start or after the blank line of an interim
+    // (1xx) or redirect (3xx) head; anywhere else a line starting "HTTP/" is one more line.
+    bool m_expectsStatusLine = true;
+    bool m_interimHead = false; // the latest head's status is 1xx
+    bool m_redirectHead = false; // 3xx
+    // Lines of the latest head, with the interim heads before it: they share one bound.
     std::size_t m_headerLines = 0;
     std::optional<std::string> m_contentLength;
 

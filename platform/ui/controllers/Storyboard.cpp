@@ -1,7 +1,6 @@
 #include "platform/ui/controllers/Storyboard.h"
 
-#include <functional>
-#include <set>
+#include <string>
 #include <variant>
 
 #include "platform/foundation/Bundle.h"
@@ -114,30 +113,46 @@ std::vector<std::string> referencesOf(const Storyboard::Scene& scene) {
     return references;
 }
 
-// Every reference names a scene, and no scene contains itself (instantiation would not end).
+// Every reference names a scene; a scene stands in one container at most (a controller
+// has one parent, and each instantiation then makes a scene once); no scene contains
+// itself; and scenes nest at most maximumSceneDepth deep. Walks up the containers, never
+// recursing, so a description of any size is checked in time linear in its scenes.
 std::optional<std::string> problemWithReferences(const std::map<std::string, Storyboard::Scene>& scenes) {
-    std::set<std::string> done;
-    std::set<std::string> open;
-    std::optional<std::string> problem;
-    std::function<void(const std::string&)> visit = [&](const std::string& identifier) {
-        if (problem || done.contains(identifier)) return;
-        if (open.contains(identifier)) {
-            problem = "scene \"" + identifier + "\" contains itself";
-            return;
-        }
-        open.insert(identifier);
-        for (const auto& reference : referencesOf(scenes.at(identifier))) {
-            if (!scenes.contains(reference)) {
-                problem = "scene \"" + identifier + "\" names no scene \"" + reference + "\"";
-                return;
+    std::map<std::string_view, std::string_view> container;
+    for (const auto& [identifier, scene] : scenes) {
+        for (const auto& reference : referencesOf(scene)) {
+            auto named = scenes.find(reference);
+            if (named == scenes.end()) return "scene \"" + identifier + "\" names no scene \"" + reference + "\"";
+            if (!container.emplace(named->first, identifier).second) {
+                return "scene \"" + reference + "\" stands in two places";
             }
-            visit(reference);
         }
-        open.erase(identifier);
-        done.insert(identifier);
-    };
-    for (const auto& entry : scenes) visit(entry.first);
-    return problem;
+    }
+    // Depth of each scene: 1 for one in no container. Unknown ones on the way up get theirs
+    // from the first known one above them.
+    std::map<std::string_view, std::size_t> depth;
+    std::vector<std::string_view> path;
+    for (const auto& entry : scenes) {
+        path.clear();
+        std::string_view at = entry.first;
+        std::size_t above = 0;
+        while (!depth.contains(at)) {
+            path.push_back(at);
+            auto up = container.find(at);
+            if (up == container.end()) break;
+            at = up->second;
+            // More steps than scenes: the way up has gone round a loop, and `at` is on it.
+            if (at == entry.first || path.size() > scenes.size()) {
+                return "scene \"" + std::string(at) + "\" contains itself";
+            }
+        }
+        if (auto known = depth.find(at); known != depth.end()) above = known->second;
+        for (auto scene = path.rbegin(); scene != path.rend(); ++scene) depth[*scene] = ++above;
+        if (above > Storyboard::maximumSceneDepth) {
+            return "scenes nest deeper than " + std::to_string(Storyboard::maximumSceneDepth) + " at \"" + entry.first + "\"";
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace

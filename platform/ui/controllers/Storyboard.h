@@ -87,7 +87,8 @@ public:
     static std::shared_ptr<Storyboard> named(const std::string& name);
     static std::shared_ptr<Storyboard> fromFile(const std::filesystem::path& path);
     // Null for text that is not a well-formed description (logged): every scene needs an
-    // identifier of its own, references must name scenes, and no scene may contain itself.
+    // identifier of its own, references must name scenes, a scene stands in one container
+    // at most, no scene may contain itself, and scenes nest at most maximumSceneDepth deep.
     static std::shared_ptr<Storyboard> fromJson(std::string_view text);
 
     const std::optional<std::string>& initialScene() const { return m_initialScene; }
@@ -109,6 +110,8 @@ public:
     void loadSceneElements(ViewController& controller, const std::string& identifier) const;
 
     static constexpr double leftButtonSide = 44;
+    // Containers within containers: a tab bar of navigation stacks of screens is 3 deep.
+    static constexpr std::size_t maximumSceneDepth = 16;
 
 private:
     std::shared_ptr<ViewController> make(const Scene& scene) const;

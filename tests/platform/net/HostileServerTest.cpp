@@ -81,6 +81,22 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"ConflictingContentLengths",
                     {{okHead + "Content-Length: 2\r\nContent-Length: 3\r\n\r\n{}"}},
                     UrlErrorCode::badServerResponse},
+        // A reply has one head: a line starting "HTTP/" inside it is no new status line.
+        HostileCase{"StatusLikeFieldBetweenConflictingLengths",
+                    {{okHead + "Content-Length: 8\r\nHTTP/1.1: x\r\nContent-Length: 3\r\n\r\n{}x"}},
+                    UrlErrorCode::badServerResponse},
+        HostileCase{"StatusLikeFieldDoesNotResetTheLineBound",
+                    {{reply(okHead + repeated("X-Many: 1\r\n", 200) + "HTTP/1.1: x\r\n" +
+                                repeated("X-Many: 1\r\n", 200),
+                            "{}")}},
+                    UrlErrorCode::badServerResponse},
+        HostileCase{"InterimHeadsShareTheLineBound",
+                    {{repeated("HTTP/1.1 100 Continue\r\nX-Many: 1\r\n\r\n", 200) + reply(okHead, "{}")}},
+                    UrlErrorCode::badServerResponse},
+        HostileCase{"InterimHeadThenTheReply", {{"HTTP/1.1 100 Continue\r\n\r\n" + reply(okHead, "{}")}}, 0},
+        // The interim head's length is not the reply's.
+        HostileCase{"InterimHeadWithItsOwnLength",
+                    {{"HTTP/1.1 103 Early Hints\r\nContent-Length: 9\r\n\r\n" + reply(okHead, "{}")}}, 0},
         HostileCase{"RepeatedEqualContentLengths", {{okHead + "Content-Length: 2\r\nContent-Length: 2\r\n\r\n{}"}}, 0},
         HostileCase{"BodyCutShort", {{okHead + "Content-Length: 100\r\n\r\n{}"}}, UrlErrorCode::networkConnectionLost},
         HostileCase{"ServerError", {{reply("HTTP/1.1 500 Oops\r\nContent-Type: application/json\r\n", "{}")}},

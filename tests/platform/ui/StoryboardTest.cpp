@@ -116,14 +116,57 @@ TEST_F(StoryboardTest, NoSceneOrNoClassGivesNoController) {
 TEST_F(StoryboardTest, AContainerSceneOfAnotherClassGivesNoController) {
     auto storyboardOfMistakes = Storyboard::fromJson(R"({"scenes": [
         {"identifier": "stack", "class": "FixtureScreen", "rootViewController": "leaf"},
-        {"identifier": "tabs", "class": "NavigationController", "viewControllers": ["leaf"]},
-        {"identifier": "leaf"}]})");
+        {"identifier": "tabs", "class": "NavigationController", "viewControllers": ["otherLeaf"]},
+        {"identifier": "leaf"}, {"identifier": "otherLeaf"}]})");
     ASSERT_TRUE(storyboardOfMistakes);
     Log::Capture log;
     EXPECT_EQ(storyboardOfMistakes->instantiateViewControllerWithIdentifier("stack"), nullptr);
     EXPECT_EQ(storyboardOfMistakes->instantiateViewControllerWithIdentifier("tabs"), nullptr);
     EXPECT_TRUE(log.contains("FixtureScreen is no navigation controller"));
     EXPECT_TRUE(log.contains("NavigationController is no tab bar controller"));
+}
+
+// Scenes s0 .. s<count - 1>, each the root of a navigation stack made by the one before;
+// the last closes a loop back to s0 when asked, else it is a plain screen.
+std::string chainOfScenes(std::size_t count, bool closesLoop) {
+    std::string text = R"({"initialScene": "s0", "scenes": [)";
+    for (std::size_t i = 0; i < count; ++i) {
+        text += i ? "," : "";
+        text += R"({"identifier": "s)" + std::to_string(i) + '"';
+        if (i + 1 < count || closesLoop) text += R"(, "rootViewController": "s)" + std::to_string((i + 1) % count) + '"';
+        text += "}";
+    }
+    return text + "]}";
+}
+
+// Listed twice at each of 20 levels, a scene would be made 2^20 times from 1 KB.
+TEST(StoryboardReferences, ASceneInTwoPlacesIsRefusedBeforeAnythingIsMade) {
+    Log::Capture log;
+    EXPECT_EQ(Storyboard::fromFile(fixtures / "Doubling.storyboard.json"), nullptr);
+    EXPECT_TRUE(log.contains("Storyboard: scene \"t1\" stands in two places"));
+}
+
+// Checked by walking, not recursing: neither overflows the stack.
+TEST(StoryboardReferences, AChainOrLoopOfFiftyThousandScenesIsRefused) {
+    Log::Capture log;
+    EXPECT_EQ(Storyboard::fromJson(chainOfScenes(50000, false)), nullptr);
+    EXPECT_TRUE(log.contains("Storyboard: scenes nest deeper than 16"));
+    EXPECT_EQ(Storyboard::fromJson(chainOfScenes(50000, true)), nullptr);
+    EXPECT_TRUE(log.contains("contains itself"));
+}
+
+TEST(StoryboardReferences, AChainAsDeepAsAllowedIsMadeWholeAndOneDeeperIsRefused) {
+    auto deepest = Storyboard::fromJson(chainOfScenes(Storyboard::maximumSceneDepth, false));
+    ASSERT_TRUE(deepest);
+    auto controller = deepest->instantiateInitialViewController();
+    std::size_t depth = 0;
+    for (; controller; ++depth) {
+        auto* stack = dynamic_cast<NavigationController*>(controller.get());
+        controller = stack ? stack->topViewController() : nullptr;
+    }
+    EXPECT_EQ(depth, Storyboard::maximumSceneDepth);
+    Log::Capture log;
+    EXPECT_EQ(Storyboard::fromJson(chainOfScenes(Storyboard::maximumSceneDepth + 1, false)), nullptr);
 }
 
 // A screen with its own bar, as a presented screen's scene gives it.
@@ -220,6 +263,14 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"SceneContainingItself",
                       R"({"scenes": [{"identifier": "a", "viewControllers": ["b"]},
                                      {"identifier": "b", "rootViewController": "a"}]})"},
+        MalformedCase{"SceneInTwoContainers",
+                      R"({"scenes": [{"identifier": "a", "viewControllers": ["c"]},
+                                     {"identifier": "b", "rootViewController": "c"}, {"identifier": "c"}]})"},
+        MalformedCase{"SceneTwiceInOneContainer",
+                      R"({"scenes": [{"identifier": "a", "viewControllers": ["b", "b"]}, {"identifier": "b"}]})"},
+        MalformedCase{"SceneBelowALoop",
+                      R"({"scenes": [{"identifier": "a"}, {"identifier": "x", "viewControllers": ["y", "a"]},
+                                     {"identifier": "y", "rootViewController": "x"}]})"},
         MalformedCase{"InitialSceneNotAScene", R"({"initialScene": "b", "scenes": [{"identifier": "a"}]})"},
         MalformedCase{"TitleNotText", R"({"scenes": [{"identifier": "a", "title": 3}]})"},
         MalformedCase{"BothContainerKinds",
