@@ -35,9 +35,10 @@ constexpr unsigned char sharePicture[] = {
     0x54, 0x78, 0xda, 0x63, 0x10, 0x3d, 0x9f, 0x42, 0x12, 0x62, 0x18, 0xd5, 0x30, 0xaa, 0x61, 0xf8, 0x6a, 0x00, 0x00, 0x11,
     0x7a, 0x48, 0x10, 0x14, 0x92, 0x28, 0xc1, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
-// The update message, as the API sends it: UTF-8 with percent escapes.
-constexpr const char* updateMessage = "新版本 9.0 已发布：页面更快，登录更稳。";
-constexpr const char* announcedVersion = "9.0";
+// The versions offered, a forced one above an optional one, so that a forced offer after
+// an optional one (whose version the application then remembers) is still news.
+constexpr const char* optionalVersion = "9.0";
+constexpr const char* forcedVersion = "10.0";
 constexpr const char* storeAddress = "https://itunes.apple.com/app/parvela/id0000000000";
 
 // A fixed layout (a 56-pixel header, blocks of known heights), so that the run command's
@@ -193,19 +194,19 @@ void DemoSite::install(httplib::Server& server) {
         r.set_content(R"({"registered":true})", "application/json");
     });
     server.Get(R"(/api/+apps/ios/check_version)", [this](Request q, Response r) {
-        nlohmann::json reply{{"download_url", storeAddress}, {"text", percentEncoded(updateMessage)}};
+        std::string latest = m_offer == UpdateOffer::Forced ? forcedVersion : optionalVersion;
+        // The message as the API sends it: UTF-8 with percent escapes.
+        nlohmann::json reply{{"download_url", storeAddress},
+                             {"text", percentEncoded("新版本 " + latest + " 已发布：页面更快，登录更稳。")}};
         switch (m_offer) {
         case UpdateOffer::None:
             reply["latest"] = q.has_param("version") ? q.get_param_value("version") : "0";
             reply["must_update"] = 0;
             break;
         case UpdateOffer::Optional:
-            reply["latest"] = announcedVersion;
-            reply["must_update"] = 0;
-            break;
         case UpdateOffer::Forced:
-            reply["latest"] = announcedVersion;
-            reply["must_update"] = 1;
+            reply["latest"] = latest;
+            reply["must_update"] = m_offer == UpdateOffer::Forced ? 1 : 0;
             break;
         }
         r.set_content(reply.dump(), "application/json");
@@ -242,7 +243,9 @@ std::string DemoSite::signIn(const std::string& login, httplib::Response& respon
         m_loginByToken[token] = login;
         ++m_signIns;
     }
-    response.set_header("Set-Cookie", std::string(sessionCookie) + "=" + session + "; Path=/; HttpOnly; SameSite=Lax");
+    // Kept across restarts of the browser, as a site that keeps its users signed in does.
+    response.set_header("Set-Cookie", std::string(sessionCookie) + "=" + session + "; Path=/; Max-Age=" +
+                                          std::to_string(sessionLifetime) + "; HttpOnly; SameSite=Lax");
     return token;
 }
 

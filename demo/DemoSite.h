@@ -35,6 +35,8 @@ public:
     static constexpr const char* logoutSuccessAddress = "parvela://logout_success";
     static constexpr const char* weChatLoginAddress = "parvela://wechat_login";
     static constexpr const char* sessionCookie = "parvela_demo_session";
+    // How long a sign-in lasts, in seconds (30 days).
+    static constexpr int sessionLifetime = 30 * 24 * 60 * 60;
 
     struct DeviceRegistration {
         std::string token;

@@ -2,8 +2,8 @@
 # The application on the demo site, in one command:
 #   scripts/run.sh [--update none|optional|forced]
 # Installs what is missing (as root), builds when needed, starts the demo site on
-# loopback, installs the desktop entry (the "wx" return scheme's handler) for this user
-# and opens the window. Without a display it runs under a private Xvfb instead, plays a
+# loopback and opens the window on it. It installs no desktop entry: the demo site ends
+# with the run, so an entry would open a site that is gone; it says how to install one. Without a display it runs under a private Xvfb instead, plays a
 # short tour with real X input and writes its screenshots to a folder it names. Without a
 # session bus it starts a private one with a keyring of its own (gone when it ends).
 set -euo pipefail
@@ -44,7 +44,8 @@ site="$(sed -n 's/^Parvela demo site: //p' "$workdir/demo.log")"
 [ -n "$site" ] || { echo "$0: the demo site did not start" >&2; exit 1; }
 echo "demo site: $site"
 
-scripts/install-desktop-entry.sh "$app" "$scheme"
+echo "to start it from the desktop menu and let it take \"$scheme://\" returns:" \
+  "scripts/install-desktop-entry.sh build/parvela $scheme (it opens the site of the settings)"
 
 # A private session bus and keyring when the user has none.
 session=()
@@ -56,8 +57,10 @@ display_answers() {
   [ -n "${DISPLAY:-}" ] && { command -v xdpyinfo >/dev/null 2>&1 && xdpyinfo >/dev/null 2>&1 || [ -S "/tmp/.X11-unix/X${DISPLAY#*:}" ]; }
 }
 
+# Not exec'd: the demo site and the work folder go when the window closes.
 if display_answers; then
-  exec env PARVELA_SITE="$site" "${session[@]}" "$app"
+  env PARVELA_SITE="$site" "${session[@]}" "$app"
+  exit
 fi
 
 shots="$(pwd)/tour-$(date +%Y%m%d-%H%M%S)"

@@ -34,6 +34,7 @@ void XDriver::pause(double seconds) {
 
 bool XDriver::findWindow(const std::string& name, double seconds) {
     if (!m_display) return false;
+    m_window = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
         Window root = 0, parent = 0;
@@ -55,6 +56,19 @@ bool XDriver::findWindow(const std::string& name, double seconds) {
         pause(0.1);
     }
     return false;
+}
+
+void XDriver::closeWindow() {
+    if (!m_window) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_window;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, m_window, False, NoEventMask, &event);
+    XFlush(m_display);
 }
 
 bool XDriver::originOnScreen(int& x, int& y) {

@@ -19,8 +19,11 @@ public:
     XDriver& operator=(const XDriver&) = delete;
 
     bool connected() const { return m_display != nullptr; }
-    // Waits (bounded) for a top-level window with this name; false when none came.
+    // Waits (bounded) for a top-level window with this name; false when none came. Looks
+    // afresh each time (a program started again shows a new window).
     bool findWindow(const std::string& name, double seconds);
+    // Asks the window to close, as a window manager does on Alt+F4 (WM_DELETE_WINDOW).
+    void closeWindow();
     int width() const { return m_width; }
     int height() const { return m_height; }
 

@@ -36,7 +36,7 @@ void fillGradient(cairo_t* cairo, const GradientLayer& gradient, const Rect& bou
 
 // The border lies inside the bounds, its outer edge along the rounded shape.
 void strokeBorder(cairo_t* cairo, const Layer& layer, const Rect& bounds) {
-    double width = std::min(layer.borderWidth(), std::min(bounds.width(), bounds.height()) / 2);
+    double width = std::min(snappedLength(cairo, layer.borderWidth()), std::min(bounds.width(), bounds.height()) / 2);
     if (width <= 0 || layer.borderColor().a <= 0) return;
     cairo_save(cairo);
     addRoundedRect(cairo, bounds, layer.cornerRadius());
@@ -66,9 +66,11 @@ Rect sublayersExtent(const Layer& layer) {
     return extent;
 }
 
-void paintLayer(cairo_t* cairo, const Layer& layer, const Rect& bounds, const Color& background,
+void paintLayer(cairo_t* cairo, const Layer& layer, const Rect& frame, const Color& background,
                 const std::function<void()>& content, const std::function<void()>& overlay,
                 const std::function<bool()>& painting) {
+    // The layer's own painting (background, clip, gradient, border) on whole pixels.
+    Rect bounds = snappedToPixels(cairo, frame);
     auto paints = [&] { return !painting || painting(); };
     bool paintsOwn = paints();
     if (paintsOwn && background.a > 0) {

@@ -142,6 +142,7 @@ TEST_F(DemoSiteTest, AnUnknownTokenGetsNoUserInformation) {
 struct OfferCase {
     UpdateOffer offer;
     std::vector<std::string> buttons; // of the update alert; none without one
+    std::string message;
 };
 
 class DemoSiteVersionTest : public DemoSiteTest, public ::testing::WithParamInterface<OfferCase> {
@@ -156,13 +157,35 @@ TEST_P(DemoSiteVersionTest, TheVersionCheckShowsTheOfferedUpdate) {
     auto card = parvela::test::topAlertCard(*window);
     EXPECT_EQ(card ? parvela::test::buttonTitles(*card) : std::vector<std::string>{}, GetParam().buttons);
     if (card) {
-        EXPECT_EQ(stored("alertMessage"), Value("新版本 9.0 已发布：页面更快，登录更稳。"));
+        EXPECT_EQ(stored("alertMessage"), Value(GetParam().message));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Offers, DemoSiteVersionTest,
-                         ::testing::Values(OfferCase{UpdateOffer::None, {}},
-                                           OfferCase{UpdateOffer::Optional, {"跳过此版本", "立即更新"}},
-                                           OfferCase{UpdateOffer::Forced, {"立即更新"}}));
+                         ::testing::Values(OfferCase{UpdateOffer::None, {}, {}},
+                                           OfferCase{UpdateOffer::Optional, {"跳过此版本", "立即更新"},
+                                                     "新版本 9.0 已发布：页面更快，登录更稳。"},
+                                           OfferCase{UpdateOffer::Forced, {"立即更新"},
+                                                     "新版本 10.0 已发布：页面更快，登录更稳。"}));
+
+// The run command started once with an optional update, then with a forced one: the
+// version the optional alert left stored must not hide the forced one.
+TEST_F(DemoSiteTest, AForcedOfferAfterAnOptionalOneIsStillShown) {
+    std::vector<std::vector<std::string>> shown;
+    for (UpdateOffer offer : {UpdateOffer::Optional, UpdateOffer::Forced}) {
+        DemoSite offering(offer);
+        LoopbackServer offeringServer([&](httplib::Server& routes) { offering.install(routes); });
+        offering.setRoot(offeringServer.url(""));
+        PVSettings::override(PVSettings::onSite(PVSettings::defaults(), offeringServer.url("/")));
+        platform::UserDefaults::standard().removeObjectForKey("ParvelaAppStoreLink");
+        std::make_shared<PVNetWorkManager>()->compareVersionWithSever();
+        waitUntil([&] { return stored("ParvelaAppStoreLink").has_value(); });
+        platform::RunLoop::main().advance(0.5);
+        auto card = parvela::test::topAlertCard(*window);
+        shown.push_back(card ? parvela::test::buttonTitles(*card) : std::vector<std::string>{});
+        if (card) window->subviews().back()->removeFromSuperview(); // the alert's overlay
+    }
+    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{"跳过此版本", "立即更新"}, {"立即更新"}}));
+}
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -315,3 +316,59 @@ TEST(Renderer, PaintsInLayersCutAtViews) {
         }
     }
 }
+
+namespace {
+
+struct CrispCase {
+    double scale;
+};
+
+class CrispEdges : public ::testing::TestWithParam<CrispCase> {};
+
+// The sign-out card stands at x = 47.5: at scale 1 its 1-point border is one pixel of the
+// border's colour, at scale 2 two, never two half-covered pixels of a lighter grey. The
+// same for an image's edge and a half-point hairline: whole pixels of their colours.
+TEST_P(CrispEdges, WhatIsPaintedLiesOnWholePixels) {
+    const double pixels = GetParam().scale;
+    const Color backdrop{0.2, 0.2, 0.2, 1};
+    const Color border{0x67 / 255.0, 0x67 / 255.0, 0x67 / 255.0, 1};
+    View root({0, 0, 375, 200});
+    root.setBackgroundColor(backdrop);
+    auto card = addView<View>(root, {47.5, 20.5, 280, 100}, Color::white());
+    card->layer().setBorderWidth(1);
+    card->layer().setBorderColor(border);
+    auto picture = addView<ImageView>(root, {10.5, 140.5, 20, 20});
+    picture->setImage(solidImage({20, 20}, Color::red()));
+    addView<View>(root, {100, 170.25, 100, 0.5}, Color::black());
+    auto image = Renderer::renderToImage(root, pixels);
+
+    auto pixelAt = [&](double x, double y) { return image->pixelAt(static_cast<int>(x), static_cast<int>(y)); };
+    auto rowColours = [&](double y, double fromX, double toX) {
+        std::vector<Color> colours;
+        for (double x = fromX * pixels; x < toX * pixels; ++x) colours.push_back(pixelAt(x, y * pixels));
+        return colours;
+    };
+    auto count = [](const std::vector<Color>& colours, const Color& colour) {
+        return std::count_if(colours.begin(), colours.end(), [&](const Color& each) { return each.isClose(colour, 0.005); });
+    };
+
+    std::vector<Color> acrossCard = rowColours(70, 40, 56);
+    EXPECT_EQ(count(acrossCard, border), static_cast<long>(pixels));
+    EXPECT_EQ(count(acrossCard, backdrop) + count(acrossCard, border) + count(acrossCard, Color::white()),
+              static_cast<long>(acrossCard.size()))
+        << "a blended pixel at the card's left edge";
+
+    std::vector<Color> acrossPicture = rowColours(150, 5, 15);
+    EXPECT_EQ(count(acrossPicture, backdrop) + count(acrossPicture, Color::red()), static_cast<long>(acrossPicture.size()))
+        << "a blended pixel at the image's left edge";
+
+    std::vector<Color> downHairline;
+    for (double y = 166 * pixels; y < 175 * pixels; ++y) downHairline.push_back(pixelAt(150 * pixels, y));
+    EXPECT_EQ(count(downHairline, Color::black()), 1) << "the hairline is one whole pixel";
+    EXPECT_EQ(count(downHairline, backdrop), static_cast<long>(downHairline.size()) - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, CrispEdges, ::testing::Values(CrispCase{1}, CrispCase{2}),
+                         [](const auto& each) { return "Scale" + std::to_string(static_cast<int>(each.param.scale)); });
+
+} // namespace
