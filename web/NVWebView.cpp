@@ -16,8 +16,13 @@ std::optional<platform::Url> NVWebView::URL() const {
 }
 
 void NVWebView::evaluateJavaScript(const std::string& script, EvaluateJavaScriptCompletion completion) {
+    // With nobody to read the reply, the script runs as it is: a statement (with its
+    // semicolon) cannot stand inside JSON.stringify().
+    if (!completion) {
+        UIWebView::stringByEvaluatingJavaScriptFromString(script);
+        return;
+    }
     std::string reply = UIWebView::stringByEvaluatingJavaScriptFromString(platform::Log::format("JSON.stringify(%@)", {script}));
-    if (!completion) return;
     std::optional<platform::Value> parsed = platform::Value::fromJson(reply).asOptional();
     // Only a top-level object or array counts as a result.
     if (parsed && !parsed->isDictionary() && !parsed->isArray()) parsed.reset();

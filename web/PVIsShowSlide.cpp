@@ -10,6 +10,7 @@ void PVIsShowSlide::isShowScrollSlide(NVWebViewProvider& webView) {
 }
 
 void PVIsShowSlide::copyIsForbidden(NVWebViewProvider& webView) {
-    webView.stringByEvaluatingJavaScriptFromString("document.documentElement.style.webkitUserSelect='none';");
-    webView.stringByEvaluatingJavaScriptFromString("document.documentElement.style.webkitTouchCallout='none';");
+    // Nobody reads their answers, so nothing waits for them.
+    webView.evaluateJavaScript("document.documentElement.style.webkitUserSelect='none';", nullptr);
+    webView.evaluateJavaScript("document.documentElement.style.webkitTouchCallout='none';", nullptr);
 }

@@ -181,8 +181,9 @@ void PVWebViewBaseController::finishLoadOrNavigation(const std::optional<platfor
     }
     // Held for the waits below: a teardown of the screen inside them cannot take it away.
     std::shared_ptr<NVWebViewProvider> webView = m_webView;
-    m_navigationBarTitle = webView->stringByEvaluatingJavaScriptFromString("document.title");
+    // The style scripts go first and unanswered: the title's one wait covers all three.
     PVIsShowSlide::copyIsForbidden(*webView);
+    m_navigationBarTitle = webView->stringByEvaluatingJavaScriptFromString("document.title");
     platform::UserDefaults::standard().setObject(platform::Value(0), cacheModelPreferenceKey);
 }
 

@@ -70,6 +70,16 @@ Result<GObjectRef<SecretService>> connectService() {
 Result<void> SecretServiceKeychain::setText(const std::optional<std::string>& text, const std::string& service,
                                             const std::string& account) {
     if (!text) return Keychain::missingTextError();
+    std::lock_guard lock(m_keptMutex);
+    auto stored = store(*text, service, account);
+    // What the service holds after a failed store is not known: the next read asks it.
+    if (stored) m_kept[{service, account}] = *text;
+    else m_kept.erase({service, account});
+    return stored;
+}
+
+Result<void> SecretServiceKeychain::store(const std::string& text, const std::string& service,
+                                          const std::string& account) {
     auto secretService = connectService();
     if (!secretService) return notStored(secretService.error());
 
@@ -86,7 +96,7 @@ Result<void> SecretServiceKeychain::setText(const std::optional<std::string>& te
 
     auto attributes = itemAttributes(service, account);
     std::unique_ptr<SecretValue, SecretValueUnref> value(
-        secret_value_new(text->data(), static_cast<gssize>(text->size()), "text/plain"));
+        secret_value_new(text.data(), static_cast<gssize>(text.size()), "text/plain"));
     std::string label = service + " (" + account + ")";
     const char* collectionPath = g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection.get()));
     // Storing replaces the item with the same attributes in that collection.
@@ -105,6 +115,16 @@ Error SecretServiceKeychain::notStored(Error problem) {
 }
 
 std::optional<std::string> SecretServiceKeychain::text(const std::string& service, const std::string& account) {
+    std::lock_guard lock(m_keptMutex);
+    if (auto kept = m_kept.find({service, account}); kept != m_kept.end()) return kept->second;
+    bool certain = false;
+    auto read = readText(service, account, certain);
+    if (certain) m_kept[{service, account}] = read;
+    return read;
+}
+
+std::optional<std::string> SecretServiceKeychain::readText(const std::string& service, const std::string& account,
+                                                           bool& certain) {
     auto secretService = connectService();
     if (!secretService) {
         report(secretService.error(), "no stored item can be read");
@@ -127,6 +147,7 @@ std::optional<std::string> SecretServiceKeychain::text(const std::string& servic
     }
 
     bool foundLocked = false;
+    bool foundUnreadable = false;
     for (GList* entry = items.get(); entry; entry = entry->next) {
         auto* item = static_cast<SecretItem*>(entry->data);
         std::unique_ptr<SecretValue, SecretValueUnref> value(secret_item_get_secret(item));
@@ -138,11 +159,15 @@ std::optional<std::string> SecretServiceKeychain::text(const std::string& servic
         const gchar* bytes = secret_value_get(value.get(), &length);
         if (!g_utf8_validate(bytes, static_cast<gssize>(length), nullptr)) {
             report(keychainError(failedCode, "the stored item is not UTF-8 text"), "it is not read");
+            foundUnreadable = true;
             continue;
         }
         recovered();
+        certain = true;
         return std::string(bytes, length);
     }
+    // No item at all is an answer too; one that could not be read may be readable later.
+    certain = !foundLocked && !foundUnreadable;
     if (foundLocked) {
         report(keychainError(interactionNeededCode, "the item is in a locked collection of the Secret Service"),
                "it is not read");

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/foundation/Keychain.h"
 
@@ -15,6 +18,12 @@ namespace platform {
 // the user through a dialog that nobody answers on a machine without a desktop, so both
 // are refused with an error instead. When no service is reachable, or it refuses, the
 // item is simply not stored; nothing is ever written anywhere else in its place.
+//
+// Every item is read from the service once and then kept in the process (a read costs
+// several D-Bus round trips, and the token goes with every API request): a store replaces
+// what is kept, a failed store forgets it. Only a certain answer is kept (the text, or no
+// item at all); a read that failed (no service, a locked item) asks again next time.
+// Changes other programs make to the item meanwhile are not seen.
 class SecretServiceKeychain : public KeychainStore {
 public:
     Result<void> setText(const std::optional<std::string>& text, const std::string& service,
@@ -27,6 +36,9 @@ public:
     static constexpr long failedCode = -26276;           // the service refused
 
 private:
+    Result<void> store(const std::string& text, const std::string& service, const std::string& account);
+    // `certain` says whether the answer may be kept.
+    std::optional<std::string> readText(const std::string& service, const std::string& account, bool& certain);
     // Logs a problem once, until the store works again or another problem comes.
     void report(const Error& problem, const char* consequence);
     void recovered() { m_lastReport.clear(); }
@@ -34,6 +46,8 @@ private:
     Error notStored(Error problem);
 
     std::string m_lastReport;
+    std::mutex m_keptMutex;
+    std::map<std::pair<std::string, std::string>, std::optional<std::string>> m_kept; // by service and account
 };
 
 } // namespace platform

@@ -42,8 +42,9 @@ void RunLoop::reset(ClockKind kind) {
 
 void RunLoop::post(Task task) {
     if (isMainThread()) {
+        // The loop's own thread is not waiting: the outer loop finds the task due when it
+        // next prepares, as it finds timers set from here, so no wake-up is needed.
         schedule(now(), std::move(task), 0);
-        if (m_wakeUp) m_wakeUp();
         return;
     }
     std::function<void()> wakeUp;

@@ -118,7 +118,8 @@ public:
     // The clock time of the earliest scheduled work, if any; on the real clock the real-time
     // deadlines count too.
     std::optional<double> nextDueTime();
-    // Called (from any thread) when work is posted, so that an outer main loop wakes up.
+    // Called (on the posting thread) when work is posted from another thread than the
+    // loop's, so that an outer main loop waiting in its poll wakes up.
     void setWakeUpHook(std::function<void()> hook);
     // On the real clock, a nested wait runs one iteration of the outer main loop (which
     // in turn calls runDue()) instead of waiting on its own; `maxWaitSeconds` bounds it.

@@ -106,6 +106,29 @@ TEST_F(GLibRunLoopDriverTest, PostFromAnotherThreadWakesGLibUp) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+TEST_F(GLibRunLoopDriverTest, APostOnTheLoopsThreadRunsWithoutWakingGLib) {
+    // Posted from GLib's own dispatch on the loop's thread, a task runs on GLib's next
+    // iteration without a wake-up (an eventfd write, a read and an extra iteration); one
+    // posted from another thread still wakes GLib.
+    auto& loop = RunLoop::main();
+    int wakeUps = 0;
+    loop.setWakeUpHook([&wakeUps] {
+        ++wakeUps;
+        g_main_context_wakeup(nullptr);
+    });
+    std::string order;
+    onGLibIdle([&] {
+        loop.post([&] {
+            order += "main ";
+            std::thread([&] { loop.post([&] { order += "worker"; quit(); }); }).detach();
+        });
+    });
+    ASSERT_TRUE(runMainLoop());
+    EXPECT_EQ(order, "main worker");
+    EXPECT_EQ(wakeUps, 1);
+    loop.setWakeUpHook([] { g_main_context_wakeup(nullptr); });
+}
+
 TEST_F(GLibRunLoopDriverTest, NestedWaitKeepsServingGLibAndTheLoopReentrantly) {
     // A task waits in a nested run (as the blocking script evaluation does) for a GLib
     // callback; that callback starts a second task which waits the same way for another.

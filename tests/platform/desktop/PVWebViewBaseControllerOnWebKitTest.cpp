@@ -75,6 +75,19 @@ TEST_P(BaseScreenOnWebKitTest, ThePageAndItsFrameAreCheckedAndTheTitleIsTheDocum
     EXPECT_EQ(received("/embed").size(), 1u);
 }
 
+TEST_P(BaseScreenOnWebKitTest, AFinishedPageCanNoLongerBeSelectedOrCalledOut) {
+    // The finish hook sends both style scripts without waiting for them: each still
+    // reaches the page, on either engine kind.
+    open(url("/"));
+    ASSERT_TRUE(runUntil([&] { return finished("Home"); }));
+    EXPECT_EQ(screen->navigationBarTitle(), "Home");
+    auto style = [&](const std::string& property) {
+        return screen->webView()->stringByEvaluatingJavaScriptFromString("document.documentElement.style." + property);
+    };
+    EXPECT_EQ(style("webkitUserSelect"), "none");
+    EXPECT_EQ(style("webkitTouchCallout"), "none");
+}
+
 TEST_P(BaseScreenOnWebKitTest, TheBarReachesFullAndFades) {
     double highest = 0;
     open(url("/"));

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "core/PVLogin.h"
+#include "core/PVNet.h"
 #include "core/Settings.h"
 #include "platform/desktop/SecretServiceKeychain.h"
 #include "platform/foundation/Log.h"
@@ -246,6 +247,36 @@ TEST(SecretServiceKeychain, TheLoginStepStoresItsTokenInTheService) {
     PVLogin::getTokenAndSaveToKeychain(
         *platform::Url::fromString("parvela://login_success?access_token=a%2Bb&token_type=bearer&return_to=x"));
     EXPECT_EQ(peerLookup(PVKeychainService(), "token").output, "a+b");
+}
+
+// The item is read from the service once and kept: the service is not asked again (an
+// item another program changes meanwhile is not seen), while every store of this keychain
+// replaces what it answers.
+TEST(SecretServiceKeychain, AnItemIsReadOnceAndEveryStoreReplacesWhatIsKept) {
+    SecretServiceKeychain keychain;
+    EXPECT_EQ(keychain.text("com.example.Store", "token"), std::nullopt);
+    ASSERT_TRUE(keychain.setText("one", "com.example.Store", "token").ok());
+    EXPECT_EQ(keychain.text("com.example.Store", "token"), "one");
+    ASSERT_EQ(peer("printf '%s' 'outside' | secret-tool store --label=peer service com.example.Store account token").status, 0);
+    EXPECT_EQ(keychain.text("com.example.Store", "token"), "one") << "kept, not read again";
+    ASSERT_TRUE(keychain.setText("two", "com.example.Store", "token").ok());
+    EXPECT_EQ(keychain.text("com.example.Store", "token"), "two");
+    EXPECT_EQ(peerLookup("com.example.Store", "token").output, "two");
+    EXPECT_EQ(SecretServiceKeychain().text("com.example.Store", "token"), "two") << "a fresh read agrees";
+}
+
+// A request goes with the token stored last, never an earlier one: the sign-in before,
+// then none, then each new one.
+TEST(SecretServiceKeychain, EveryRequestGoesWithTheTokenStoredLast) {
+    platform::Keychain::install(std::make_shared<SecretServiceKeychain>());
+    auto authorization = [] { return PVNet::shareNetWork().manager()->valueForHTTPHeaderField("Authorization"); };
+    EXPECT_EQ(authorization(), std::nullopt);
+    for (const std::string token : {"first", "second", "third"}) {
+        PVLogin::getTokenAndSaveToKeychain(*platform::Url::fromString("parvela://login_success?access_token=" + token +
+                                                                      "&token_type=bearer"));
+        EXPECT_EQ(authorization(), "Bearer " + token);
+        EXPECT_EQ(authorization(), "Bearer " + token);
+    }
 }
 
 } // namespace
