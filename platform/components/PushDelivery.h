@@ -1,19 +1,12 @@
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
-#include "platform/foundation/Value.h"
+
+#include "platform/foundation/PushPayloadFile.h"
 
 // The local delivery channel: what the push service would send, handed in as a payload
 // file (the desktop's "--push payload.json" passes it to the running instance).
 namespace platform::PushDelivery {
-
-// The push service refuses larger payloads; so does this channel.
-inline constexpr std::size_t maximumPayloadSize = 4096;
-
-// The payload of a file holding one JSON object of at most maximumPayloadSize bytes; a
-// refused file fails with the reason as the error's description.
-Result<Value::Dictionary> readPayloadFile(const std::filesystem::path& file);
 
 // Reads the file and delivers its payload to the application as a remote notification.
 // A refused file delivers nothing: it is logged and reported as the push client's

@@ -3,11 +3,9 @@
 #include <gtk/gtk.h>
 #include <glib-unix.h>
 
-#include <cerrno>
 #include <csignal>
 #include <iostream>
 
-#include "platform/components/PushDelivery.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/GLibRunLoopDriver.h"
@@ -21,43 +19,9 @@
 namespace platform {
 namespace {
 
-// How a start's requests travel to the running instance: one argument each.
-constexpr std::string_view urlPrefix = "--open-url=";
-constexpr std::string_view payloadPrefix = "--push-payload=";
-
 DesktopApplication* g_current = nullptr;
 
-Error usage(const std::string& detail) {
-    return Error(ErrorDomain::posix, EINVAL, detail + "\nusage: parvela [URL...] [--push PAYLOAD.json]");
-}
-
 } // namespace
-
-Result<DesktopApplication::StartRequest> DesktopApplication::readCommandLine(const std::vector<std::string>& arguments) {
-    StartRequest request;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        std::optional<std::string> payloadPath;
-        if (argument == "--push") {
-            if (i + 1 == arguments.size()) return usage("--push needs a payload file");
-            payloadPath = arguments[++i];
-        } else if (argument.starts_with("--push=")) {
-            payloadPath = argument.substr(7);
-        } else if (argument.starts_with("-")) {
-            return usage("unknown option " + argument);
-        } else if (auto url = Url::fromString(argument); url && url->scheme()) {
-            request.urls.push_back(argument);
-        } else {
-            return usage("not an address: " + argument);
-        }
-        if (payloadPath) {
-            auto payload = PushDelivery::readPayloadFile(*payloadPath);
-            if (!payload) return payload.error();
-            request.payloads.push_back(Value(*payload).toJson().valueOr("{}"));
-        }
-    }
-    return request;
-}
 
 DesktopApplication::DesktopApplication(std::optional<std::string> applicationID) {
     std::string id = applicationID.value_or(Bundle::main().bundleIdentifier().value_or("com.parvela.Parvela"));
@@ -85,10 +49,13 @@ int DesktopApplication::run(int argc, char** argv, Launch launch) {
         std::cerr << (argc > 0 ? argv[0] : "parvela") << ": " << request.error().localizedDescription << "\n";
         return 2;
     }
+    if (request->help || request->version) {
+        std::cout << (request->help ? StartRequest::usageText() : StartRequest::versionText());
+        return 0;
+    }
     // What goes over to the running instance (or to this one): checked requests only.
     std::vector<std::string> forwarded{argc > 0 ? argv[0] : "parvela"};
-    for (const auto& url : request->urls) forwarded.push_back(std::string(urlPrefix) + url);
-    for (const auto& payload : request->payloads) forwarded.push_back(std::string(payloadPrefix) + payload);
+    for (auto& argument : request->forwardedArguments()) forwarded.push_back(std::move(argument));
     std::vector<char*> forwardedArgv;
     for (auto& argument : forwarded) forwardedArgv.push_back(argument.data());
     forwardedArgv.push_back(nullptr);
@@ -177,13 +144,13 @@ int DesktopApplication::onWindowChanged(DesktopApplication* self) {
 void DesktopApplication::handOver(const std::vector<std::string>& forwardedArguments) {
     // The arguments may come from any process of this user over the bus: checked again.
     for (const auto& argument : forwardedArguments) {
-        if (argument.starts_with(urlPrefix)) {
-            if (auto url = Url::fromString(argument.substr(urlPrefix.size()))) {
+        if (argument.starts_with(StartRequest::urlPrefix)) {
+            if (auto url = Url::fromString(argument.substr(StartRequest::urlPrefix.size()))) {
                 Application::shared().handleOpenURL(*url);
                 continue;
             }
-        } else if (argument.starts_with(payloadPrefix)) {
-            auto payload = Value::fromJson(argument.substr(payloadPrefix.size()));
+        } else if (argument.starts_with(StartRequest::payloadPrefix)) {
+            auto payload = Value::fromJson(argument.substr(StartRequest::payloadPrefix.size()));
             if (payload && payload->isDictionary()) {
                 Application::shared().receiveRemoteNotification(*payload->dictionary(), [](BackgroundFetchResult) {});
                 continue;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+#include "platform/foundation/Value.h"
+
+// Reading a push payload file: the delivery channel and the start that hands a payload
+// over both read it (the latter in a launcher that links nothing of the views).
+namespace platform::PushDelivery {
+
+// The push service refuses larger payloads; so does this channel.
+inline constexpr std::size_t maximumPayloadSize = 4096;
+
+// The payload of a file holding one JSON object of at most maximumPayloadSize bytes; a
+// refused file fails with the reason as the error's description.
+Result<Value::Dictionary> readPayloadFile(const std::filesystem::path& file);
+
+} // namespace platform::PushDelivery
