@@ -11,7 +11,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/ApplicationMain.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/StoryboardRegistry.h"
+#include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/Window.h"
 #include "platform/web/UIWebView.h"
 #include "shell/PVIntroduction.h"
@@ -27,6 +29,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(Application&, const V
     changeAgent();
     WeChatBridge::registerApp(PVWeChatAppID());
     AnalyticsClient::startWithAppkey(PVAnalyticsAppKey(), 1, std::nullopt);
+    startFirstPage();
     RunLoop::main().sleepFor(startUpPauseSeconds);
     PVRemotePush::registerForRemoteNotification(launchOptions);
     m_localNotficationFlag = true;
@@ -40,6 +43,16 @@ void AppDelegate::changeAgent() {
     std::string userAgent = webView->stringByEvaluatingJavaScriptFromString("navigator.userAgent");
     userAgent += Log::format("Parvela/%@", {CheckingVersion::getCurrentVersion()});
     UserDefaults::standard().registerDefaults({{"UserAgent", userAgent}});
+}
+
+void AppDelegate::startFirstPage() {
+    // The screen the window will show first makes its web view now: its page starts
+    // loading (and its web process starting) during the pause, while the window is still
+    // shown only after it.
+    auto tabs = window() ? std::dynamic_pointer_cast<TabBarController>(window()->rootViewController()) : nullptr;
+    auto shown = tabs ? tabs->selectedViewController() : nullptr;
+    if (auto stack = std::dynamic_pointer_cast<NavigationController>(shown)) shown = stack->topViewController();
+    if (shown) shown->view();
 }
 
 void AppDelegate::firstLaunchHandler() {

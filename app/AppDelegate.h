@@ -35,6 +35,8 @@ public:
 
     void changeAgent();
     void firstLaunchHandler();
+    // Loads the view of the screen shown first, so that its page loads during the pause.
+    void startFirstPage();
     void tagsAliasCallback(int resultCode, const std::set<std::string>& tags,
                            const std::optional<std::string>& alias) override;
 

@@ -7,6 +7,8 @@
 # handed to it by second starts; then eight surf processes, one page each. For each it
 # adds up the PSS and RSS of every process (the WebKit web and network processes too) once
 # the site has served all eight pages and the memory has settled, and prints the ratio.
+# Last, one bare WebKitGTK window (bench/bench_bare_window) on the home page alone: the
+# ratio to it says what the application costs over the floor of any WebKitGTK view.
 # Needs a display (else it runs under scripts/with-display.sh) and a session bus (else
 # scripts/with-keyring.sh gives a private one).
 set -euo pipefail
@@ -24,8 +26,8 @@ fi
 for tool in surf python3; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
-[ -x "$build/parvela" ] && [ -x "$build/demo/parvela-demo" ] ||
-  { echo "$0: build parvela and parvela-demo in $build first" >&2; exit 1; }
+[ -x "$build/parvela" ] && [ -x "$build/demo/parvela-demo" ] && [ -x "$build/bench/bench_bare_window" ] ||
+  { echo "$0: build parvela, parvela-demo and bench_bare_window in $build first" >&2; exit 1; }
 
 workdir="$(mktemp -d)"
 pids=()
@@ -147,10 +149,23 @@ for path in "${tab_paths[@]}" "${pitch_paths[@]}"; do
   served_after "$path" "$before" 60 || { echo "$0: surf did not load $path" >&2; cat "$workdir/surf.log" >&2; exit 1; }
 done
 read -r surf_pss surf_rss surf_count < <(settled_memory "${surf_pids[@]}")
+for pid in "${surf_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+for pid in "${surf_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+
+before="$(served /)"
+HOME="$workdir/bare" XDG_CONFIG_HOME="$workdir/bare/config" XDG_DATA_HOME="$workdir/bare/data" \
+  XDG_CACHE_HOME="$workdir/bare/cache" WEBKIT_DISABLE_COMPOSITING_MODE=1 NO_AT_BRIDGE=1 \
+  "$build/bench/bench_bare_window" "$site/" >>"$workdir/bare.log" 2>&1 &
+bare=$!
+pids+=("$bare")
+served_after / "$before" 60 || { echo "$0: the bare window did not load /" >&2; cat "$workdir/bare.log" >&2; exit 1; }
+read -r bare_pss bare_rss bare_count < <(settled_memory "$bare")
 
 mb() { awk -v kb="$1" 'BEGIN {printf "%.1f", kb / 1024}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 echo "eight pages of the demo site (four tabs, four pitch pages):"
 printf '  %-28s %4s processes  PSS %8s MB  RSS %8s MB\n' "parvela" "$parvela_count" "$(mb "$parvela_pss")" "$(mb "$parvela_rss")"
 printf '  %-28s %4s processes  PSS %8s MB  RSS %8s MB\n' "surf (8 processes)" "$surf_count" "$(mb "$surf_pss")" "$(mb "$surf_rss")"
+printf '  %-28s %4s processes  PSS %8s MB  RSS %8s MB\n' "one bare WebKitGTK window" "$bare_count" "$(mb "$bare_pss")" "$(mb "$bare_rss")"
 echo "  parvela / surf: PSS $(ratio "$parvela_pss" "$surf_pss"), RSS $(ratio "$parvela_rss" "$surf_rss")"
+echo "  parvela / one bare window: PSS $(ratio "$parvela_pss" "$bare_pss"), RSS $(ratio "$parvela_rss" "$bare_rss")"

@@ -1,8 +1,5 @@
 #include "platform/components/PushDelivery.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "platform/components/PushClient.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -13,8 +10,6 @@ namespace platform::PushDelivery {
 
 namespace {
 
-Error refusal(long code, std::string reason) { return Error(ErrorDomain::cocoa, code, std::move(reason)); }
-
 bool deliver(const Result<Value::Dictionary>& payload) {
     if (!payload) {
         NSLog("Push payload refused: %@", payload.error().localizedDescription);
@@ -24,33 +19,11 @@ bool deliver(const Result<Value::Dictionary>& payload) {
         });
         return false;
     }
-    Application::shared().receiveRemoteNotification(*payload, [](BackgroundFetchResult) {});
+    Application::shared().receiveRemoteNotification(*payload, {});
     return true;
 }
 
 } // namespace
-
-Result<Value::Dictionary> readPayload(std::string_view text) {
-    if (text.size() > maximumPayloadSize)
-        return refusal(CocoaErrorCode::fileReadTooLarge, "payload larger than " + std::to_string(maximumPayloadSize) + " bytes");
-    auto json = Value::fromJson(text);
-    if (!json) return refusal(CocoaErrorCode::propertyListReadCorrupt, "payload is not JSON");
-    if (!json->dictionary()) return refusal(CocoaErrorCode::propertyListReadCorrupt, "payload is not a JSON object");
-    return std::move(*json->dictionary());
-}
-
-Result<Value::Dictionary> readPayloadFile(const std::filesystem::path& file) {
-    const Error unreadable = refusal(CocoaErrorCode::fileReadUnknown, "not a readable file: " + file.string());
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return unreadable;
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return unreadable;
-    // Read one byte past the limit, whatever the file claims to measure.
-    std::string text(maximumPayloadSize + 1, '\0');
-    stream.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(stream.gcount()));
-    return readPayload(text);
-}
 
 bool deliverPayload(std::string_view text) { return deliver(readPayload(text)); }
 

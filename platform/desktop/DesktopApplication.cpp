@@ -2,13 +2,10 @@
 
 #include <gtk/gtk.h>
 #include <glib-unix.h>
-#include <pthread.h>
 
-#include <cerrno>
 #include <csignal>
 #include <iostream>
 
-#include "platform/components/PushDelivery.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/GLibRunLoopDriver.h"
@@ -22,46 +19,9 @@
 namespace platform {
 namespace {
 
-// How a start's requests travel to the running instance: one argument each.
-constexpr std::string_view urlPrefix = "--open-url=";
-constexpr std::string_view payloadPrefix = "--push-payload=";
-
 DesktopApplication* g_current = nullptr;
 
-Error usage(const std::string& detail) {
-    return Error(ErrorDomain::posix, EINVAL, detail + "\nusage: parvela [URL...] [--push PAYLOAD.json]");
-}
-
 } // namespace
-
-Result<DesktopApplication::StartRequest> DesktopApplication::readCommandLine(const std::vector<std::string>& arguments) {
-    StartRequest request;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        std::optional<std::string> payloadPath;
-        if (argument == "--push") {
-            if (i + 1 == arguments.size()) return usage("--push needs a payload file");
-            payloadPath = arguments[++i];
-        } else if (argument.starts_with("--push=")) {
-            payloadPath = argument.substr(7);
-        } else if (argument.starts_with("-")) {
-            return usage("unknown option " + argument);
-        } else if (auto url = Url::fromString(argument); url && url->scheme()) {
-            request.urls.push_back(argument);
-        } else {
-            return usage("not an address: " + argument);
-        }
-        if (payloadPath) {
-            auto payload = PushDelivery::readPayloadFile(*payloadPath);
-            if (!payload) return payload.error();
-            std::string compact = Value(*payload).toJson().valueOr("{}");
-            // What goes over is held to the same bound as the file (escapes can lengthen it).
-            if (auto checked = PushDelivery::readPayload(compact); !checked) return checked.error();
-            request.payloads.push_back(std::move(compact));
-        }
-    }
-    return request;
-}
 
 DesktopApplication::DesktopApplication(std::optional<std::string> applicationID) {
     std::string id = applicationID.value_or(Bundle::main().bundleIdentifier().value_or("com.parvela.Parvela"));
@@ -89,10 +49,13 @@ int DesktopApplication::run(int argc, char** argv, Launch launch) {
         std::cerr << (argc > 0 ? argv[0] : "parvela") << ": " << request.error().localizedDescription << "\n";
         return 2;
     }
+    if (request->help || request->version) {
+        std::cout << (request->help ? StartRequest::usageText() : StartRequest::versionText());
+        return 0;
+    }
     // What goes over to the running instance (or to this one): checked requests only.
     std::vector<std::string> forwarded{argc > 0 ? argv[0] : "parvela"};
-    for (const auto& url : request->urls) forwarded.push_back(std::string(urlPrefix) + url);
-    for (const auto& payload : request->payloads) forwarded.push_back(std::string(payloadPrefix) + payload);
+    for (auto& argument : request->forwardedArguments()) forwarded.push_back(std::move(argument));
     std::vector<char*> forwardedArgv;
     for (auto& argument : forwarded) forwardedArgv.push_back(argument.data());
     forwardedArgv.push_back(nullptr);
@@ -107,6 +70,8 @@ int DesktopApplication::run(int argc, char** argv, Launch launch) {
     guint interrupt = g_unix_signal_add(SIGINT, quit, m_application);
     guint terminate = g_unix_signal_add(SIGTERM, quit, m_application);
     int status = g_application_run(G_APPLICATION(m_application), static_cast<int>(forwarded.size()), forwardedArgv.data());
+    g_source_remove(interrupt);
+    g_source_remove(terminate);
     // The window's last changes (hidden as it goes) come after the application ended.
     if (m_window) g_signal_handlers_disconnect_by_data(m_window->gtkWindow(), this);
     if (m_launched) Application::shared().terminate();
@@ -115,20 +80,6 @@ int DesktopApplication::run(int argc, char** argv, Launch launch) {
     m_window.reset();
     m_driver.reset();
     g_current = nullptr;
-    // The quit a signal asks for is under way: one arriving while the process ends must not
-    // kill it (the default action) and lose its exit status. The handlers stay until here,
-    // and the signals are ignored from here to the exit.
-    sigset_t quitSignals;
-    sigemptyset(&quitSignals);
-    sigaddset(&quitSignals, SIGINT);
-    sigaddset(&quitSignals, SIGTERM);
-    sigset_t previous;
-    pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
-    g_source_remove(interrupt);
-    g_source_remove(terminate);
-    std::signal(SIGINT, SIG_IGN);
-    std::signal(SIGTERM, SIG_IGN);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return status;
 }
 
@@ -193,14 +144,14 @@ int DesktopApplication::onWindowChanged(DesktopApplication* self) {
 void DesktopApplication::handOver(const std::vector<std::string>& forwardedArguments) {
     // The arguments may come from any process of this user over the bus: checked again.
     for (const auto& argument : forwardedArguments) {
-        if (argument.starts_with(urlPrefix)) {
-            if (auto url = Url::fromString(argument.substr(urlPrefix.size()))) {
+        if (argument.starts_with(StartRequest::urlPrefix)) {
+            if (auto url = Url::fromString(argument.substr(StartRequest::urlPrefix.size()))) {
                 Application::shared().handleOpenURL(*url);
                 continue;
             }
-        } else if (argument.starts_with(payloadPrefix)) {
+        } else if (argument.starts_with(StartRequest::payloadPrefix)) {
             // The bound of payload files holds here too: a refused payload is logged.
-            PushDelivery::deliverPayload(std::string_view(argument).substr(payloadPrefix.size()));
+            PushDelivery::deliverPayload(std::string_view(argument).substr(StartRequest::payloadPrefix.size()));
             continue;
         }
         NSLog("a start handed over an argument that is not a request: it is ignored");

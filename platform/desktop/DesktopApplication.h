@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/Result.h"
+#include "platform/start/StartRequest.h"
 
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkWindow GtkWindow;
@@ -22,11 +23,8 @@ class GLibRunLoopDriver;
 // one instance runs per user session. The first start installs the desktop's services
 // (WebKitGTK web views, the Secret Service keychain, URL opening, notifications and the
 // badge), launches, and runs until its windows close or it is interrupted or terminated.
-// A later start hands what its command line carries to the running instance and ends:
-//   parvela [URL...]        each URL goes to Application::handleOpenURL
-//   parvela --push FILE     the JSON object in FILE (PushDelivery's checks) goes to
-//                           Application::receiveRemoteNotification
-// The starting process reads and checks the payload files itself, so the running instance
+// A later start hands what its command line carries (StartRequest) to the running
+// instance and ends. The starting process reads and checks the payload files itself, so the running instance
 // never reads a file named by someone else, and refuses what it cannot use with a message
 // and exit status 2, leaving the running instance alone. The running instance is raised
 // after it took the request, so the request meets the state the user left it in.
@@ -39,13 +37,11 @@ class DesktopApplication {
 public:
     using Launch = std::function<void()>;
 
-    // What a start's command line asks for, checked; it fails with why it cannot be done
-    // (a usage error, EINVAL, or why a payload file is refused).
-    struct StartRequest {
-        std::vector<std::string> urls;
-        std::vector<std::string> payloads; // JSON objects, as compact text
-    };
-    static Result<StartRequest> readCommandLine(const std::vector<std::string>& arguments);
+    // What a start's command line asks for, checked (StartRequest::read).
+    using StartRequest = platform::StartRequest;
+    static Result<StartRequest> readCommandLine(const std::vector<std::string>& arguments) {
+        return StartRequest::read(arguments);
+    }
 
     // The application id defaults to the main bundle's identifier.
     explicit DesktopApplication(std::optional<std::string> applicationID = std::nullopt);

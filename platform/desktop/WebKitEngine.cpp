@@ -229,6 +229,15 @@ double WebKitEngine::estimatedProgressImpl() const { return webkit_web_view_get_
 bool WebKitEngine::isLoadingImpl() const { return webkit_web_view_is_loading(m_view.get()); }
 
 void WebKitEngine::evaluateScriptImpl(const std::string& script, ScriptCompletion completion) {
+    if (script == "navigator.userAgent" && !webkit_web_view_get_uri(m_view.get())) {
+        // A view asked for no page has no script of a page that could say otherwise: its
+        // agent is its settings' (as WebKitGTK's navigator.userAgent is), answered without
+        // starting a web process for it.
+        RunLoop::main().post([completion = std::move(completion), agent = sentUserAgent()] {
+            completion(ScriptResult(std::optional<Value>(Value(agent))));
+        });
+        return;
+    }
     auto pending = std::make_shared<PendingScript>(std::move(completion));
     std::erase_if(m_pendingScripts, [](const std::weak_ptr<PendingScript>& each) { return each.expired(); });
     m_pendingScripts.push_back(pending);

@@ -68,8 +68,10 @@ protected:
         return waitUntil([&] { return fileText(m_firstOutput).find(text) != std::string::npos; }, 15);
     }
     std::string firstOutput() const { return fileText(m_firstOutput); }
-    Finished secondStart(const std::vector<std::string>& arguments) {
-        std::vector<std::string> command{PARVELA_PROBE};
+    // A later start of the probe itself, or of the launcher (the `parvela` program), which
+    // hands over to the probe as to the application: both go by the bundle's identifier.
+    Finished secondStart(const std::vector<std::string>& arguments, const char* program = PARVELA_PROBE) {
+        std::vector<std::string> command{program};
         command.insert(command.end(), arguments.begin(), arguments.end());
         return runToEnd(command, parvela::test::testFolder() / "second.out");
     }
@@ -101,6 +103,35 @@ TEST_F(DesktopApplicationTest, ASecondStartHandsItsPushPayloadToTheRunningInstan
     EXPECT_EQ(second.status, 0) << second.output;
     EXPECT_TRUE(firstPrinted(R"(remote {"aps":{"alert":"新消息"},"link":"https://x.example/a?b=1","tab":2})" "\n"))
         << firstOutput();
+}
+
+TEST_F(DesktopApplicationTest, TheLauncherHandsAddressesAndPayloadsToTheRunningInstance) {
+    std::string address = PVWeChatAppID() + "://oauth?code=launcher&state=parvela";
+    auto payload = writeFile("payload.json", R"({"tab": 1})");
+    auto second = secondStart({address, "--push", payload.string()}, PARVELA_APP);
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_TRUE(firstPrinted("openURL " + address + "\n")) << firstOutput();
+    EXPECT_TRUE(firstPrinted("remote {\"tab\":1}\n")) << firstOutput();
+    std::string out = firstOutput();
+    EXPECT_EQ(out.find("launched"), out.rfind("launched")) << "no second application started";
+}
+
+TEST_F(DesktopApplicationTest, HelpAndVersionAnswerWithoutTouchingTheRunningInstance) {
+    for (const char* program : {PARVELA_PROBE, PARVELA_APP}) {
+        auto help = secondStart({"--help"}, program);
+        EXPECT_EQ(help.status, 0) << program << help.output;
+        for (const char* part : {"usage: parvela [URL...] [--push FILE]", "PARVELA_SITE"}) {
+            EXPECT_NE(help.output.find(part), std::string::npos) << program << help.output;
+        }
+        auto version = secondStart({"--version"}, program);
+        EXPECT_EQ(version.status, 0) << program << version.output;
+        EXPECT_EQ(version.output, "parvela 1.0\n") << program;
+    }
+    auto good = secondStart({"wx0000000000000000://after"}, PARVELA_APP);
+    EXPECT_EQ(good.status, 0);
+    EXPECT_TRUE(firstPrinted("openURL wx0000000000000000://after\n"));
+    std::string out = firstOutput();
+    EXPECT_EQ(out.find("openURL"), out.rfind("openURL")) << "only the address reached it: " << out;
 }
 
 TEST_F(DesktopApplicationTest, GIOOpensAWeChatReturnAddressThroughTheDesktopEntry) {
@@ -140,9 +171,12 @@ TEST_P(DesktopApplicationBadStartTest, IsRefusedByTheSecondStartAndLeavesTheRunn
         if (auto at = argument.find('@'); at != std::string::npos) argument.replace(at, 1, folder);
         arguments.push_back(argument);
     }
-    auto second = secondStart(arguments);
-    EXPECT_EQ(second.status, 2) << second.output;
-    EXPECT_NE(second.output.find(bad.message), std::string::npos) << second.output;
+    // The probe is the application's own later start; the launcher must refuse alike.
+    for (const char* program : {PARVELA_PROBE, PARVELA_APP}) {
+        auto second = secondStart(arguments, program);
+        EXPECT_EQ(second.status, 2) << program << second.output;
+        EXPECT_NE(second.output.find(bad.message), std::string::npos) << program << second.output;
+    }
 
     // The running instance got nothing, and still takes a good request.
     auto good = secondStart({"wx0000000000000000://after"});

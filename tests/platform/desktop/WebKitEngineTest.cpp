@@ -62,6 +62,19 @@ TEST_F(WebKitEngineTest, PageChangingItsOwnAddressShowsTheNewAddressWithoutNavig
     EXPECT_EQ(engine->currentRequest()->absoluteString(), url("/elsewhere"));
 }
 
+// A view asked for no page answers its agent from its settings, without a web process;
+// the answer is the one its page's process gives once a page is shown.
+TEST_F(WebKitEngineTest, TheAgentOfAViewWithoutAPageIsTheOneItsPagesSee) {
+    engine->setCustomUserAgent("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Probe/2.0");
+    ScriptResult before = evaluate("navigator.userAgent");
+    EXPECT_EQ(before, Value(WebKitEngine::of(*engine)->sentUserAgent()));
+    loadAndWait(url("/"));
+    EXPECT_EQ(evaluate("navigator.userAgent"), Value(WebKitEngine::of(*engine)->sentUserAgent()));
+    // A page's own answer wins once there is a page.
+    evaluate("Object.defineProperty(navigator, 'userAgent', {value: 'page'})");
+    EXPECT_EQ(evaluate("navigator.userAgent"), Value("page"));
+}
+
 // Values as JSON holds them; what it cannot hold is nothing (the contract has the rest).
 TEST_F(WebKitEngineTest, ScriptValuesComeAsJsonHoldsThem) {
     loadAndWait(url("/"));

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""A second start's hand-over: `parvela --push FILE` while the application runs, from
+starting the second process to its end (the running instance has taken the payload by
+then), through the launcher (`parvela`, GIO only) and through the full application program
+(`parvela-application`, which hands over the same way after loading the toolkit and the
+web engine).
+
+    bench/second_start.py [BUILD_FOLDER] [ROUNDS]     (default: build 15)
+
+The two sides alternate against one running instance; prints medians and ranges. Needs a
+display and a session bus (else it runs under scripts/with-display.sh and
+scripts/with-keyring.sh).
+"""
+import http.server
+import json
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+if not os.environ.get("SECOND_START_INSIDE"):
+    os.environ["SECOND_START_INSIDE"] = "1"
+    wrap = [os.path.join(ROOT, "scripts/with-display.sh")]
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        wrap.append(os.path.join(ROOT, "scripts/with-keyring.sh"))
+    os.execv(wrap[0], wrap + [sys.executable, os.path.abspath(__file__)] + sys.argv[1:])
+
+build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
+rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+home_served = threading.Event()
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        if self.path == "/":
+            home_served.set()
+        api = self.path.startswith("/api/")
+        body = b"{}" if api else b"<!doctype html><title>Page</title><p>A page."
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json" if api else "text/html")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    do_POST = do_GET
+
+    def log_message(self, *args):
+        pass
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+threading.Thread(target=server.serve_forever, daemon=True).start()
+site = "http://127.0.0.1:%d" % server.server_address[1]
+work = tempfile.mkdtemp(prefix="second-start-")
+config = os.path.join(work, "config", "com.parvela.Parvela")
+os.makedirs(config)
+with open(os.path.join(config, "defaults.plist"), "w") as defaults:
+    defaults.write('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict>'
+                   "<key>isLogin</key><string>true</string><key>logoutFlag</key><string>false</string>"
+                   "</dict></plist>\n")
+environment = dict(os.environ, PARVELA_SITE=site, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                   XDG_DATA_HOME=os.path.join(work, "data"), XDG_CACHE_HOME=os.path.join(work, "cache"),
+                   WEBKIT_DISABLE_COMPOSITING_MODE="1", NO_AT_BRIDGE="1")
+payload = os.path.join(work, "payload.json")
+with open(payload, "w") as file:
+    json.dump({"tab": 0}, file)
+
+first = subprocess.Popen([os.path.join(build, "parvela")], env=environment, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL, start_new_session=True)
+try:
+    if not home_served.wait(60):
+        raise SystemExit("the application did not load its home page")
+    time.sleep(1)
+    sides = {"launcher": os.path.join(build, "parvela"), "full program": os.path.join(build, "parvela-application")}
+
+    def hand_over(program):
+        began = time.monotonic()
+        finished = subprocess.run([program, "--push", payload], env=environment, capture_output=True)
+        if finished.returncode != 0:
+            raise SystemExit("%s --push ended with %d: %s" % (program, finished.returncode, finished.stderr))
+        return time.monotonic() - began
+
+    for program in sides.values():
+        hand_over(program)
+    samples = {name: [] for name in sides}
+    for index in range(rounds):
+        for name in (list(sides) if index % 2 == 0 else list(reversed(list(sides)))):
+            samples[name].append(hand_over(sides[name]))
+finally:
+    os.killpg(first.pid, signal.SIGTERM)
+    first.wait(20)
+    server.shutdown()
+
+print("second start handing a push payload over, %d rounds alternating:" % rounds)
+for name, values in samples.items():
+    print("  %-13s median %6.1f ms  range %.1f - %.1f ms" % (name, statistics.median(values) * 1000,
+                                                            min(values) * 1000, max(values) * 1000))
