@@ -6,6 +6,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "platform/components/PushDelivery.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/GLibRunLoopDriver.h"
