@@ -16,9 +16,10 @@ if [ "${SANITIZE:-0}" = 1 ]; then
     -DPARVELA_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only"
   cmake --build build-sanitize --parallel
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$PWD/scripts/sanitizer-undefined.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizer-leaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-  # Several times slower under the sanitizers: fewer at once, more time each.
+  # Several times slower under the sanitizers: fewer at once, more time each (the tests'
+  # own time-outs grow with the build, tests/CMakeLists.txt).
   scripts/with-display.sh ctest --test-dir build-sanitize --output-on-failure --parallel "$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))" --timeout 900
   exit 0
 fi

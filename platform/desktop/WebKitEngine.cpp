@@ -154,6 +154,18 @@ void WebKitEngine::loadImpl(const UrlRequest& request) {
     }
     m_requested = RequestedNavigation{request};
     webkit_web_view_load_request(m_view.get(), WebKitConversions::toWebKit(request).get());
+    if (!webKitContext().processStarted()) askAgainUnlessStarted(request, firstLoadStartBound);
+}
+
+void WebKitEngine::askAgainUnlessStarted(const UrlRequest& request, double seconds) {
+    m_firstLoadStart = RunLoop::main().watchRealTimeDeadline(seconds, [this, request, seconds] {
+        // Decided, started or stopped meanwhile, or replaced by a going back or a reload (a
+        // newer load watches for itself): it is under way or no longer wanted.
+        if (!m_requested || !m_requested->request || webKitContext().processStarted()) return;
+        NSLog("the first load of %@ did not start within %0.0f s: it is asked again", request.url(), seconds);
+        webkit_web_view_load_request(m_view.get(), WebKitConversions::toWebKit(request).get());
+        askAgainUnlessStarted(request, seconds * 2);
+    });
 }
 
 WebKitEngineContext& WebKitEngine::webKitContext() const { return static_cast<WebKitEngineContext&>(*context()); }

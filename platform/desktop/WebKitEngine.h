@@ -11,6 +11,7 @@
 
 #include "platform/desktop/GObjectRef.h"
 #include "platform/desktop/WebKitFormPosts.h"
+#include "platform/foundation/Observation.h"
 #include "platform/web/WebEngine.h"
 
 namespace platform {
@@ -131,6 +132,12 @@ private:
     std::vector<std::weak_ptr<PendingScript>> m_pendingScripts;
 
     std::optional<RequestedNavigation> m_requested;
+    // The first load of a web process that WebKitGTK never starts (its start-up hang, most
+    // often on a loaded machine): asked again when it has not started within the bound,
+    // the bound doubling each time.
+    void askAgainUnlessStarted(const UrlRequest& request, double seconds);
+    static constexpr double firstLoadStartBound = 10;
+    Observation m_firstLoadStart;
     // A load or reload asked before the shared web process runs, waiting for another
     // view's to start; and what lets it go then.
     std::optional<UrlRequest> m_waitingLoad;

@@ -67,6 +67,8 @@ public:
     void loadEndedUnstarted(WebKitWebView* view);
     // The shared web process ended: the next one starts with one load at a time too.
     void webProcessEnded();
+    // Whether a page of the shared web process has started loading.
+    bool processStarted() const { return m_processStarted; }
 
 protected:
     std::shared_ptr<WebEngine> makeEngineImpl() override;

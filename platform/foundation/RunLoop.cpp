@@ -24,13 +24,28 @@ double RunLoop::realNow() const {
 }
 
 double RunLoop::now() const {
-    return m_clockKind == ClockKind::Virtual ? m_virtualNow : realNow() - m_realStart;
+    if (m_clockKind == ClockKind::Virtual) return m_virtualNow;
+    return m_heldNow ? *m_heldNow : realNow() - m_realStart;
+}
+
+double* RunLoop::steppedClock() {
+    if (m_clockKind == ClockKind::Virtual) return &m_virtualNow;
+    return m_heldNow ? &*m_heldNow : nullptr;
+}
+
+void RunLoop::holdClock() {
+    if (m_clockKind == ClockKind::Real && !m_heldNow) m_heldNow = now();
+}
+
+void RunLoop::releaseClock() {
+    if (auto held = std::exchange(m_heldNow, std::nullopt)) m_realStart = realNow() - *held;
 }
 
 void RunLoop::reset(ClockKind kind) {
     std::lock_guard lock(m_inboxMutex);
     m_clockKind = kind;
     m_virtualNow = 0;
+    m_heldNow.reset();
     m_realStart = realNow();
     m_queue.clear();
     m_keyOfTimer.clear();
@@ -106,7 +121,7 @@ bool RunLoop::runNextDue(double limit, bool moveVirtualClock) {
     Entry& entry = node.mapped();
     double due = node.key().first;
     m_keyOfTimer.erase(entry.id);
-    if (moveVirtualClock && m_clockKind == ClockKind::Virtual && due > m_virtualNow) m_virtualNow = due;
+    if (double* clock = steppedClock(); moveVirtualClock && clock && due > *clock) *clock = due;
     auto task = entry.task;
     if (entry.interval > 0) {
         // Rescheduled before it runs, so that the task may cancel its own timer.
@@ -117,15 +132,16 @@ bool RunLoop::runNextDue(double limit, bool moveVirtualClock) {
 }
 
 void RunLoop::advance(double seconds) {
-    if (m_clockKind != ClockKind::Virtual) {
+    double* clock = steppedClock();
+    if (!clock) {
         runDue();
         return;
     }
-    double target = m_virtualNow + std::max(0.0, seconds);
+    double target = *clock + std::max(0.0, seconds);
     bool ran = false;
     while (runNextDue(target, true)) ran = true;
-    // A nested wait inside may have moved the clock past the target already.
-    m_virtualNow = std::max(m_virtualNow, target);
+    // A nested wait inside may have moved the clock past the target already (or released it).
+    if ((clock = steppedClock())) *clock = std::max(*clock, target);
     if (ran) turnEnded();
 }
 

@@ -55,9 +55,16 @@ public:
     // Drops all scheduled work and starts the chosen clock afresh (tests and start-up).
     void reset(ClockKind kind = ClockKind::Virtual);
 
-    // Virtual clock: moves time forward by `seconds`, running every piece of work that
-    // falls due on the way at its own time, in order. Work posted meanwhile runs too.
+    // Virtual clock (or a held real one): moves time forward by `seconds`, running every
+    // piece of work that falls due on the way at its own time, in order. Work posted
+    // meanwhile runs too. On a running real clock it runs the work due.
     void advance(double seconds);
+    // Real clock, for tests of timed motion on the desktop: holdClock() stops the loop's
+    // time where it is (the outer main loop, the watches and the real-time deadlines go
+    // on), advance() then moves it as it moves the virtual clock, and releaseClock() lets
+    // it run on from where it stands.
+    void holdClock();
+    void releaseClock();
     // The main thread sleeps: nothing runs for `seconds`. On the real clock the thread
     // sleeps; on the virtual clock time moves on, and the work that fell due meanwhile
     // runs only at the loop's next turn, late, as after a real sleep.
@@ -165,6 +172,10 @@ private:
 
     ClockKind m_clockKind = ClockKind::Virtual;
     double m_virtualNow = 0;
+    // The held real clock's time (holdClock()).
+    std::optional<double> m_heldNow;
+    // The clock that advance() moves: the virtual one, or the real one while held.
+    double* steppedClock();
     double m_realStart = 0;
     std::uint64_t m_sequence = 0;
     TimerId m_nextTimerId = 1;

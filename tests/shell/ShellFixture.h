@@ -28,7 +28,7 @@ struct ShellFixture {
         auto& registry = platform::StoryboardRegistry::shared();
         registry.registerClass<PVMainTabBarController>("PVMainTabBarController");
         registry.registerClass<FixturePushedPage>("FixturePushedPage");
-        auto storyboard = platform::Storyboard::fromFile(std::filesystem::path(__FILE__).parent_path() / "fixtures" /
+        auto storyboard = platform::Storyboard::fromFile(std::filesystem::path(PARVELA_TESTS_SOURCE_DIR) / "shell" / "fixtures" /
                                                          "Shell.storyboard.json");
         tabs = std::dynamic_pointer_cast<PVMainTabBarController>(storyboard->instantiateInitialViewController());
         window->setRootViewController(tabs);

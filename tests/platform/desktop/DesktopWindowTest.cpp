@@ -144,17 +144,24 @@ TEST_F(DesktopWindowTest, PushedPageSlidesWithItsScreenAndTheCoveredOneHides) {
     second->view();
     second->webView->loadRequest(UrlRequest::withString(url("/colour/0000ff")));
     ASSERT_TRUE(runUntil([&] { return loaded(*second->webView); }));
+    // Half way through the slide, held there (the loop's clock stands while the window
+    // and WebKit go on drawing), both pages show, the pushed one on the right, each at its
+    // screen's place.
+    RunLoop::main().holdClock();
     navigation->pushViewController(second, Animated::Yes);
-    // Half way both pages show, the pushed one on the right, each at its screen's place.
+    RunLoop::main().advance(0.15);
+    double edge = second->view()->convertPointToView({0, 0}, nullptr).x;
+    EXPECT_GT(edge, 40);
+    EXPECT_LT(edge, 335);
     bool bothSeen = runUntil(
         [&] {
             auto shot = desktop->screenshot();
+            if (!shot) return false;
             auto at = [&](double x) { return shot->pixelAt(static_cast<int>(x * shot->scale()), 300); };
-            double edge = second->view()->convertPointToView({0, 0}, nullptr).x;
-            if (edge < 40 || edge > 335) return false;
             return at(edge - 20).isClose(green, 0.05) && at(edge + 20).isClose(blue, 0.05);
         },
-        10);
+        20);
+    RunLoop::main().releaseClock();
     EXPECT_TRUE(bothSeen);
     EXPECT_TRUE(runUntil([&] { return !first->webView->engine().placement().visible; }, 10)) << "the covered page shows";
     EXPECT_EQ(second->view()->convertPointToView({0, 0}, nullptr).x, 0);

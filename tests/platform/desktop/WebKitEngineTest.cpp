@@ -205,6 +205,25 @@ TEST_F(WebKitEngineTest, FirstLoadThatNeverStartsLetsTheWaitingLoadGo) {
     }
 }
 
+// The first load of a new web process, again and again (a pool of its own each time, so
+// a process of its own): WebKitGTK at times never starts it, most often on a loaded
+// machine; the engine asks again after a bounded wait, so that each comes to its end.
+TEST_F(WebKitEngineTest, EveryFirstLoadOfANewWebProcessComesToItsEnd) {
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        std::shared_ptr<WebEngineContext> pool = WebEngineBackend::makeContext();
+        std::shared_ptr<WebEngine> fresh = pool->makeEngine();
+        RecordingEngineClient freshClient;
+        freshClient.engine = fresh.get();
+        fresh->setClient(&freshClient);
+        fresh->load(UrlRequest::withString(url("/")));
+        EXPECT_TRUE(waitUntil([&] { return freshClient.count("finish") == 1; }, 120));
+        EXPECT_EQ(freshClient.count("start"), 1);
+        EXPECT_EQ(freshClient.decidedAddresses(), (std::vector<std::string>{url("/")}));
+        fresh->setClient(nullptr);
+    }
+}
+
 TEST_F(SharedWebProcessTest, PagesOfAnEndedProcessComeBackWhenTheirViewIsVisible) {
     loadBoth();
     show(*other);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 
@@ -198,6 +199,29 @@ TEST(RunLoop, WatchesOutliveAReset) {
     loop.reset(RunLoop::ClockKind::Real);
     pipe.write();
     EXPECT_TRUE(loop.runUntil([&] { return calls == 1 && deadlineRan; }, 5));
+}
+
+// A held real clock stands still whatever the time, moves as far as it is advanced
+// (running the work due on the way, at its time), and runs on from there once released.
+TEST(RunLoop, AHeldRealClockMovesOnlyWhenAdvancedAndRunsOnFromWhereItStands) {
+    auto& loop = RunLoop::main();
+    loop.reset(RunLoop::ClockKind::Real);
+    std::vector<double> ranAt;
+    loop.holdClock();
+    const double held = loop.now();
+    loop.postAfter(0.5, [&] { ranAt.push_back(loop.now()); });
+    loop.postAfter(0.8, [&] { ranAt.push_back(loop.now()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    loop.runDue();
+    EXPECT_EQ(loop.now(), held);
+    loop.advance(0.6);
+    EXPECT_EQ(loop.now(), held + 0.6);
+    ASSERT_EQ(ranAt.size(), 1u);
+    EXPECT_NEAR(ranAt[0], held + 0.5, 1e-9) << "run at its own time";
+    loop.releaseClock();
+    EXPECT_GE(loop.now(), held + 0.6);
+    EXPECT_TRUE(loop.runUntil([&] { return ranAt.size() == 2; }, 20));
+    loop.reset();
 }
 
 TEST(RunLoop, ARealTimeDeadlineIsNeitherHurriedNorHeldByTheVirtualClock) {

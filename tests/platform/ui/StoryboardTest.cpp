@@ -26,7 +26,7 @@ namespace {
 class FixtureScreen : public ViewController {};
 class FixtureTabs : public TabBarController {};
 
-const std::filesystem::path fixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+const std::filesystem::path fixtures = std::filesystem::path(PARVELA_TESTS_SOURCE_DIR) / "platform" / "ui" / "fixtures";
 
 void writePng(const std::filesystem::path& path, Size size, double scale) {
     ImageContext context(size, Opacity::Transparent, scale);
