@@ -18,3 +18,16 @@ set(PARVELA_KEYCHAIN_SERVICE "com.parvela.Parvela" CACHE STRING "Keychain servic
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/PVBuildSettings.h.in
                ${PROJECT_BINARY_DIR}/generated/PVBuildSettings.h @ONLY)
+
+# The application bundle the programs read (Bundle): the source's resources, linked, and
+# an Info.plist whose WeChat return scheme is this build's application id, as the desktop
+# entry's is.
+set(PARVELA_BUNDLE_DIR ${PROJECT_BINARY_DIR}/resources)
+configure_file(${PROJECT_SOURCE_DIR}/resources/Info.plist.in ${PARVELA_BUNDLE_DIR}/Info.plist @ONLY)
+file(GLOB parvela_resources CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/resources ${PROJECT_SOURCE_DIR}/resources/*)
+list(REMOVE_ITEM parvela_resources Info.plist.in)
+foreach(entry IN LISTS parvela_resources)
+  if(NOT IS_SYMLINK ${PARVELA_BUNDLE_DIR}/${entry})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/resources/${entry} ${PARVELA_BUNDLE_DIR}/${entry} SYMBOLIC)
+  endif()
+endforeach()

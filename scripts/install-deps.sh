@@ -12,7 +12,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev
   xvfb xauth dbus gnome-keyring libsecret-tools libglib2.0-bin libxtst-dev python3-dbus
   openssl python3 python3-gi gir1.2-gtk-3.0
-  surf
+  surf desktop-file-utils
   # make test builds the fuzz targets and SANITIZE=1 the suite with clang: libFuzzer and the
   # sanitizer runtimes are only a recommendation of clang's, which this script does not take.
   clang libclang-rt-14-dev llvm

@@ -8,6 +8,7 @@
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/drawing/Geometry.h"
 #include "platform/ui/views/ScrollViewDelegate.h"
+#include "platform/web/WebEngineContext.h"
 #include "web/NVWebViewProvider.h"
 #include "web/PVWebViewControllerProtocol.h"
 
@@ -32,7 +33,7 @@ class PVWebViewBaseController : public platform::ViewController,
 public:
     static constexpr const char* refreshHTMLKey = "refreshHTML";
     static constexpr const char* titleIdentifierKey = "titleIdentifier";
-    static constexpr const char* cacheModelPreferenceKey = "WebKitCacheModelPreferenceKey";
+    static constexpr const char* cacheModelPreferenceKey = platform::WebEngineContext::cacheModelPreferenceKey;
     static constexpr const char* displayEmptyTemplateName = "displayEmptyTemplate";
     static constexpr const char* hideEmptyTemplateName = "hideEmptyTemplate";
 

@@ -39,6 +39,16 @@ void tapWeChatSignIn(XDriver& driver) {
     tapPage(driver, 70, 304);
 }
 
+void tapShare(XDriver& driver) { driver.click(windowWidth - 25, 42); }
+
+void tapShareToWeChat(XDriver& driver) {
+    // The sheet along the bottom: a title (30), one row of 60-pixel icons 15 into a
+    // 105-pixel strip, a 20-pixel page control, then "取 消" (10 + 42) and 20 below it;
+    // the first icon's left edge is 20 from the sheet's.
+    const int sheetTop = windowHeight - (30 + 105 + 20 + 10 + 42 + 20);
+    driver.click(20 + 30, sheetTop + 30 + 15 + 30);
+}
+
 void pullToRefresh(XDriver& driver) {
     driver.drag(windowWidth / 2, webTop + 80, windowWidth / 2, webTop + 320, 16);
 }

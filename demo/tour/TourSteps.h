@@ -32,6 +32,10 @@ void tapLoginName(XDriver& driver);
 void tapPassword(XDriver& driver);
 void tapSignIn(XDriver& driver);
 void tapWeChatSignIn(XDriver& driver);
+// The navigation bar's share button (a pushed page with share information, when WeChat
+// is there), then the share sheet's first item, "微信".
+void tapShare(XDriver& driver);
+void tapShareToWeChat(XDriver& driver);
 // A pull down from the top of the page shown, far enough to refresh it.
 void pullToRefresh(XDriver& driver);
 // The mine page's sign-out button, while signed in.

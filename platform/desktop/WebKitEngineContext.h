@@ -10,6 +10,7 @@
 
 #include "platform/desktop/GObjectRef.h"
 #include "platform/desktop/WebKitWebsiteStore.h"
+#include "platform/foundation/Observation.h"
 #include "platform/web/WebEngineContext.h"
 
 namespace platform {
@@ -74,8 +75,12 @@ protected:
     std::shared_ptr<WebEngine> makeEngineImpl() override;
 
 private:
+    // Applies the stored cache model, now and whenever the defaults change.
+    void followCacheModelPreference();
+
     std::shared_ptr<WebKitWebsiteStore> m_store;
     GObjectRef<WebKitWebContext> m_webContext;
+    Observation m_defaultsObservation;
     mutable std::optional<std::string> m_defaultUserAgent;
     std::vector<WebKitWebView*> m_views;
     bool m_processStarted = false;

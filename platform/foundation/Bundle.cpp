@@ -27,7 +27,7 @@ std::filesystem::path resolvedResourcePath() {
         std::filesystem::path beside = executable.parent_path() / "resources";
         if (std::filesystem::is_regular_file(beside / "Info.plist", error)) return beside;
     }
-    return PARVELA_SOURCE_RESOURCES_DIR;
+    return PARVELA_BUILD_RESOURCES_DIR;
 }
 
 Value::Dictionary readInfo(const std::filesystem::path& file) {

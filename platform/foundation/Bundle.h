@@ -13,7 +13,8 @@ namespace platform {
 // description, images and other property lists.
 //
 // The folder is, in order: the one set with setMainResourcePath(), the environment
-// variable PARVELA_RESOURCES_DIR, "resources" beside the executable, the source tree's.
+// variable PARVELA_RESOURCES_DIR, "resources" beside the executable, the build's (the
+// source's resources with the Info.plist of the build's settings).
 class Bundle {
 public:
     static Bundle& main();

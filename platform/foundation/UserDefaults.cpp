@@ -5,6 +5,8 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDirectories.h"
 
 namespace platform {
@@ -116,16 +118,33 @@ bool UserDefaults::setObject(std::optional<Value> value, const std::string& key)
         NSLog("Attempt to insert non-property list object %@ for key %@", *value, key);
         return false;
     }
-    std::lock_guard lock(m_mutex);
-    m_stored.insert_or_assign(key, std::move(*value));
+    {
+        std::lock_guard lock(m_mutex);
+        m_stored.insert_or_assign(key, std::move(*value));
+    }
+    announceChange();
     return true;
 }
 
 bool UserDefaults::canStore(const Value& value) { return value.toPropertyList(Value::PlistFormat::Binary).ok(); }
 
 void UserDefaults::removeObjectForKey(const std::string& key) {
-    std::lock_guard lock(m_mutex);
-    m_stored.erase(key);
+    {
+        std::lock_guard lock(m_mutex);
+        m_stored.erase(key);
+    }
+    announceChange();
+}
+
+void UserDefaults::announceChange() const {
+    {
+        std::lock_guard lock(g_standardMutex);
+        if (standardStore().get() != this) return;
+    }
+    // Observers (the web contexts) act on the main thread only.
+    const auto post = [] { NotificationCenter::defaultCenter().post(didChangeNotification); };
+    if (RunLoop::main().isMainThread()) post();
+    else RunLoop::main().post(post);
 }
 
 void UserDefaults::registerDefaults(const Value::Dictionary& defaults) {

@@ -22,6 +22,9 @@ namespace platform {
 // files of interrupted writes are removed.
 class UserDefaults {
 public:
+    // Posted on the main thread after a value of the standard store was set or removed.
+    static constexpr const char* didChangeNotification = "NSUserDefaultsDidChangeNotification";
+
     static UserDefaults& standard();
     // Opens the standard store afresh from `file` (a restart, for tests); with no file, from
     // the default place. The standard object stays the same; its contents and registered
@@ -52,6 +55,7 @@ public:
 
 private:
     void open(std::filesystem::path file);
+    void announceChange() const;
     void load();
     void setAside();
     mutable std::mutex m_mutex;

@@ -12,6 +12,11 @@ class WebEngine;
 // the installed backend (WebEngineBackend).
 class WebEngineContext : public std::enable_shared_from_this<WebEngineContext> {
 public:
+    // The standard user defaults' key of the cache model the contexts use, as the platform's
+    // web engine reads it: 0 a document viewer (the least caching), 1 a document browser, 2
+    // a primary web browser; anything else leaves the backend's own choice.
+    static constexpr const char* cacheModelPreferenceKey = "WebKitCacheModelPreferenceKey";
+
     virtual ~WebEngineContext() = default;
     WebEngineContext(const WebEngineContext&) = delete;
     WebEngineContext& operator=(const WebEngineContext&) = delete;

@@ -144,6 +144,12 @@ TEST_F(DesktopApplicationTest, GIOOpensAWeChatReturnAddressThroughTheDesktopEntr
                                                PARVELA_PROBE + " " + PVWeChatAppID()},
                               parvela::test::testFolder() / "install.out");
     ASSERT_EQ(installed.status, 0) << installed.output;
+    // The entry is one the desktop takes as it is: no errors or warnings, and its icon named.
+    const auto entry = data / "applications" / "com.parvela.Parvela.desktop";
+    auto validated = runToEnd({"desktop-file-validate", entry.string()}, parvela::test::testFolder() / "validate.out");
+    EXPECT_EQ(validated.status, 0) << validated.output;
+    EXPECT_EQ(validated.output, "");
+    EXPECT_NE(parvela::test::fileText(entry).find("\nIcon=parvela\n"), std::string::npos);
 
     std::string address = PVWeChatAppID() + "://pay/?returnKey=&ret=0";
     auto opened = runToEnd({"sh", "-c", environment + " gio open " + shellWord(address)}, parvela::test::testFolder() / "gio.out");

@@ -133,12 +133,77 @@ bool confirmationShown(const Picture& picture) {
            near(picture.at(step::windowWidth / 2 + 90, middle + 93), white, 40);
 }
 
+// A stand-in for the WeChat app, registered as the "weixin" handler: it answers a share
+// and a sign-in as the WeChat app does, through the X clipboard. A share's record is read
+// from the clipboard (where the running application put it) and reported; a sign-in is
+// refused. Either answer is a record it offers on the clipboard under "content", then the
+// return address it opens, which the desktop hands to the application (a second start).
+// It notes when the application has read its record.
+constexpr const char* standInWeChat = R"PY(
+import json, os, plistlib, sys
+import gi
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, Gio, GLib, Gtk
+
+folder, request = sys.argv[1], sys.argv[2]
+app_id = request.split("/")[3]
+content = Gdk.Atom.intern("content", False)
+def write(name, value):
+    with open(os.path.join(folder, name + ".part"), "w") as out:
+        json.dump(value, out)
+    os.rename(os.path.join(folder, name + ".part"), os.path.join(folder, name))
+
+if "/auth/" in request:
+    kind = "sign-in"
+    report = {"request": request}
+    answer = {"state": "Weixinauth", "result": "-4", "errStr": "standin-refused", "returnFromApp": "1", "sdkver": "1.5"}
+else:
+    kind = "share"
+    selection = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_contents(content)
+    record = plistlib.loads(selection.get_data())[app_id] if selection is not None else {}
+    report = {"request": request, "title": record.get("title"), "link": record.get("mediaUrl"),
+              "image": isinstance(record.get("thumbData"), bytes)}
+    answer = {"result": "0", "returnFromApp": "1", "command": "2020", "sdkver": "1.5"}
+answer_bytes = plistlib.dumps({app_id: answer}, fmt=plistlib.FMT_BINARY)
+
+owner = Gtk.Invisible()
+def give(widget, selection, info, time):
+    selection.set(content, 8, answer_bytes)
+    write(kind + "-answer-read", True)
+    GLib.timeout_add(300, Gtk.main_quit)
+owner.connect("selection-get", give)
+Gtk.selection_owner_set(owner, Gdk.SELECTION_CLIPBOARD, Gdk.CURRENT_TIME)
+Gtk.selection_add_target(owner, Gdk.SELECTION_CLIPBOARD, content, 0)
+write(kind + "-request", report)
+Gio.AppInfo.launch_default_for_uri(app_id + "://platformId=wechat", None)
+GLib.timeout_add_seconds(60, Gtk.main_quit)
+Gtk.main()
+)PY";
+
+// Registers the stand-in as the "weixin" handler and the application as the handler of its
+// return scheme, in the fresh profile's folders, as scripts/install-desktop-entry.sh does.
+void installStandInWeChat(const fs::path& profile) {
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    std::ofstream(profile / "standin-wechat.py") << standInWeChat;
+    fs::create_directories(profile / "data/applications");
+    std::ofstream(profile / "data/applications/standin-wechat.desktop")
+        << "[Desktop Entry]\nType=Application\nName=WeChat stand-in\nNoDisplay=true\nExec=" << python << " "
+        << (profile / "standin-wechat.py").string() << " " << profile.string() << " %u\nMimeType=x-scheme-handler/weixin;\n";
+    std::ofstream(profile / "data/applications/parvela-e2e.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Parvela\nNoDisplay=true\nExec=" << PARVELA_APP
+        << " %u\nMimeType=x-scheme-handler/" << PVWeChatAppID() << ";\n";
+    std::ofstream(profile / "config/mimeapps.list") << "[Default Applications]\nx-scheme-handler/weixin=standin-wechat.desktop\n"
+                                                    << "x-scheme-handler/" << PVWeChatAppID() << "=parvela-e2e.desktop\n";
+}
+
 class EndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_folder = parvela::test::testFolder();
         // A fresh profile: a first start, with the intro; nothing of the user's is touched.
         parvela::test::useFreshProfile(m_folder);
+        installStandInWeChat(m_folder);
 
         m_site = std::make_unique<ChildProcess>(std::vector<std::string>{PARVELA_DEMO}, m_folder / "site.log");
         const std::string announced = "Parvela demo site: ";
@@ -214,6 +279,13 @@ protected:
         bool stored = waitUntil([&] { return storedText(key) == value; }, stepSeconds);
         EXPECT_TRUE(stored) << "\"" << key << "\" is " << storedText(key) << ", not " << value;
     }
+    // The stand-in WeChat's note of this name, once it is there.
+    nlohmann::json expectJson(const std::string& name) {
+        const fs::path file = m_folder / name;
+        bool written = waitUntil([&] { return fs::exists(file); }, stepSeconds);
+        EXPECT_TRUE(written) << "the stand-in WeChat did not write \"" << name << "\"";
+        return written ? nlohmann::json::parse(fileText(file), nullptr, false) : nlohmann::json::object();
+    }
     void expectLogged(const std::string& line) {
         bool logged = waitUntil([&] { return appLog().find(line) != std::string::npos; }, stepSeconds);
         EXPECT_TRUE(logged) << "the application did not log \"" << line << "\"";
@@ -276,6 +348,24 @@ TEST_F(EndToEndTest, AUserWalksThroughTheApplicationOnTheDemoSite) {
         expectServed("GET /pitches/1", 1);
         expectPicture("the pushed page without the tab bar",
                       [](const Picture& picture) { return pageShown(picture) && noTabBar(picture); });
+    }
+    ASSERT_FALSE(HasFailure());
+
+    {
+        SCOPED_TRACE("sharing the pushed page to WeChat, through the clipboard");
+        // The share button shows once the page has given its share information.
+        expectLogged("cate中加载的URL：" + m_root + "/pitches/1");
+        Picture before = m_driver.picture();
+        step::tapShare(m_driver);
+        waitForChangeAndRest(before);
+        step::tapShareToWeChat(m_driver);
+        const auto request = expectJson("share-request");
+        EXPECT_EQ(request["request"], nlohmann::json("weixin://app/" + PVWeChatAppID() + "/sendreq/?"));
+        EXPECT_EQ(request["title"], nlohmann::json("Solar kiosks for night markets")) << request.dump();
+        EXPECT_EQ(request["link"], nlohmann::json(m_root + "/pitches/1")) << request.dump();
+        EXPECT_EQ(request["image"], nlohmann::json(true)) << request.dump();
+        expectJson("share-answer-read");
+        EXPECT_TRUE(m_app->running());
         step::goBack(m_driver);
         expectPicture("the home tab again", homeTabShown);
     }
@@ -287,6 +377,16 @@ TEST_F(EndToEndTest, AUserWalksThroughTheApplicationOnTheDemoSite) {
         step::selectTab(m_driver, 3);
         expectServed("GET /login", loginPages + 1);
         expectPicture("the login page", loginPageShown);
+        // WeChat's sign-in first, which the stand-in refuses: its record, read from the
+        // clipboard, is what the application reports.
+        step::tapWeChatSignIn(m_driver);
+        const auto request = expectJson("sign-in-request");
+        EXPECT_EQ(request["request"],
+                  nlohmann::json("weixin://app/" + PVWeChatAppID() + "/auth/?scope=snsapi_userinfo&state=Weixinauth"));
+        expectJson("sign-in-answer-read");
+        expectLogged("standin-refused");
+        expectLogged("微信登录失败");
+        EXPECT_TRUE(loginPageShown(m_driver.picture()));
         step::tapLoginName(m_driver);
         m_driver.type("e2e-user");
         step::tapPassword(m_driver);

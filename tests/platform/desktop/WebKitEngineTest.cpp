@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/WebKitEngine.h"
+#include "platform/desktop/WebKitEngineContext.h"
+#include "platform/desktop/WebKitWebsiteStore.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/web/WebEngineBackend.h"
 #include "platform/web/WebEngineContext.h"
@@ -29,6 +35,37 @@ protected:
         return std::make_unique<parvela::test::WebKitContractBackend>();
     }
 };
+
+// The stored cache-model preference is the web context's model: read when a context
+// starts and again whenever it changes; a removed or unknown one gives WebKitGTK's default.
+TEST_F(WebKitEngineTest, TheCacheModelFollowsTheStoredPreference) {
+    auto& defaults = UserDefaults::standard();
+    const char* key = WebEngineContext::cacheModelPreferenceKey;
+    defaults.removeObjectForKey(key);
+    const auto fresh = std::make_shared<WebKitEngineContext>(std::make_shared<WebKitWebsiteStore>());
+    // WebKitGTK's default.
+    const WebKitCacheModel own = WEBKIT_CACHE_MODEL_WEB_BROWSER;
+    EXPECT_EQ(webkit_web_context_get_cache_model(fresh->webContext()), own);
+
+    defaults.setObject(Value(0), key);
+    const auto started = std::make_shared<WebKitEngineContext>(std::make_shared<WebKitWebsiteStore>());
+    EXPECT_EQ(webkit_web_context_get_cache_model(started->webContext()), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+    const auto shared = std::dynamic_pointer_cast<WebKitEngineContext>(WebEngineBackend::sharedContext());
+    ASSERT_TRUE(shared);
+    const std::vector<std::pair<std::optional<Value>, WebKitCacheModel>> changes{
+        {Value(2), WEBKIT_CACHE_MODEL_WEB_BROWSER}, {Value(0), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER},
+        {Value(1), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER}, {std::nullopt, own},
+        {Value(0), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER}, {Value(7), own},
+        {Value(0), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER}, {Value("0"), own},
+    };
+    for (const auto& [stored, model] : changes) {
+        SCOPED_TRACE(stored ? stored->description() : "(removed)");
+        defaults.setObject(stored, key);
+        for (const auto& context : {fresh, started, shared}) EXPECT_EQ(webkit_web_context_get_cache_model(context->webContext()), model);
+    }
+    defaults.removeObjectForKey(key);
+}
 
 // window.open is a new-window action as a blank-target link is (the contract taps one).
 TEST_F(WebKitEngineTest, WindowOpenIsDecidedWithoutTargetFrameThenHandedOver) {

@@ -36,7 +36,7 @@ protected:
     fs::path folder(const char* name) const { return parvela::test::testFolder() / name; }
 };
 
-TEST_F(BundleTest, TheSourceTreesInformationIsReadWhenNothingElseIsGiven) {
+TEST_F(BundleTest, TheBuildsInformationIsReadWhenNothingElseIsGiven) {
     Bundle& bundle = Bundle::main();
     EXPECT_TRUE(fs::is_regular_file(bundle.resourcePath() / "Info.plist"));
     EXPECT_EQ(bundle.bundleIdentifier(), "com.parvela.Parvela");
