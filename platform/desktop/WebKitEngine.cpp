@@ -364,6 +364,7 @@ bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
             action.request.setHttpBody(m_formPost->body);
         }
     }
+    if (!requested) action.request.setSourceURL(pageAsking(webkit_navigation_action_is_redirect(navigationAction)));
     if (action.request.httpMethod() == "POST") m_formPost.reset();
     action.navigationType = WebKitConversions::navigationType(webkit_navigation_action_get_navigation_type(navigationAction));
     action.targetFrame = FrameInfo{!embedded};
@@ -377,6 +378,13 @@ bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
     if (allowed && !embedded && !action.isRedirect) m_allowedRequest = action.request;
     if (!allowed && requested) webKitContext().loadEndedUnstarted(m_view.get());
     return allowed;
+}
+
+std::optional<Url> WebKitEngine::pageAsking(bool redirect) const {
+    // A redirect comes from the address the load in progress is at (WebKitGTK reports
+    // the redirect only once it is allowed); anything else from the page shown.
+    if (redirect) return m_provisional ? m_provisional->request.url() : std::nullopt;
+    return m_shownRequest ? m_shownRequest->url() : std::nullopt;
 }
 
 bool WebKitEngine::isEmbeddedFrameLoad(WebKitNavigationAction* navigationAction) const {

@@ -107,6 +107,8 @@ private:
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
 
     bool decideNavigation(WebKitNavigationAction* navigationAction);
+    // The page a navigation WebKitGTK decides comes from (UrlRequest::sourceURL).
+    std::optional<Url> pageAsking(bool redirect) const;
     bool isEmbeddedFrameLoad(WebKitNavigationAction* navigationAction) const;
     void navigationStarted();
     void navigationRedirected();

@@ -43,6 +43,12 @@ public:
         for (const auto& [key, field] : m_headers) visit(field.first, field.second);
     }
 
+    // The page that asked for a navigation, as the engine tells it: for a server redirect
+    // the address that redirected, else the main-frame page shown when a page's link, form,
+    // script or frame asked. None for a request the application made. Never sent.
+    const std::optional<Url>& sourceURL() const { return m_sourceURL; }
+    void setSourceURL(std::optional<Url> url) { m_sourceURL = std::move(url); }
+
     double timeoutInterval() const { return m_timeout; }
     void setTimeoutInterval(double seconds) { m_timeout = seconds; }
 
@@ -56,6 +62,7 @@ private:
     // lowercase name -> (name as set, value)
     std::map<std::string, std::pair<std::string, std::string>> m_headers;
     double m_timeout = defaultTimeoutInterval;
+    std::optional<Url> m_sourceURL;
 };
 
 } // namespace platform

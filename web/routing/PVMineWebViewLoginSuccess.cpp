@@ -5,6 +5,7 @@
 #include "core/categories/ObjectCommon.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "web/PVWebViewBaseController.h"
+#include "web/routing/PVLoginSuccessCheck.h"
 #include "web/routing/PVRouteRequest.h"
 #include "web/routing/PVRouteScreens.h"
 
@@ -13,13 +14,15 @@ bool PVMineWebViewLoginSuccess::matches(const platform::UrlRequest& request) {
 }
 
 bool PVMineWebViewLoginSuccess::process(const platform::UrlRequest& request) {
+    // A page off the site could otherwise sign the user in with a token of its choosing.
+    if (!PVLoginSuccessCheck::comesFromSite(request)) return false;
     const platform::Url& url = *request.url();
     PVLogin::loginSuccess();
     PVLogin::getTokenAndSaveToKeychain(url);
     // Stored before the broadcast: the pushed pages read it in their observers.
     // An address the defaults refuse (one holding NUL) counts as none: the previous login's
     // must not stay to be reloaded.
-    auto afterLogin = PVLogin::getURLAfterLogin(url);
+    auto afterLogin = PVLoginSuccessCheck::afterLoginAddress(url);
     if (!afterLogin || !ObjectCommon::saveToUserDefaultsWithValue(platform::Value(*afterLogin), loadURLAfterLoginKey)) {
         ObjectCommon::saveToUserDefaultsWithValue(std::nullopt, loadURLAfterLoginKey);
     }

@@ -4,6 +4,7 @@
 #include "core/PVNetWorkManager.h"
 #include "platform/foundation/Log.h"
 #include "web/PVWebViewBaseController.h"
+#include "web/routing/PVLoginSuccessCheck.h"
 #include "web/routing/PVRouteRequest.h"
 
 bool PVWebViewLoginSuccessRoute::matches(const platform::UrlRequest& request) {
@@ -11,9 +12,11 @@ bool PVWebViewLoginSuccessRoute::matches(const platform::UrlRequest& request) {
 }
 
 bool PVWebViewLoginSuccessRoute::process(const platform::UrlRequest& request) {
+    // A page off the site could otherwise sign the user in with a token of its choosing.
+    if (!PVLoginSuccessCheck::comesFromSite(request)) return false;
     const platform::Url& url = *request.url();
     PVLogin::loginSuccess();
-    auto afterLogin = PVLogin::getURLAfterLogin(url);
+    auto afterLogin = PVLoginSuccessCheck::afterLoginAddress(url);
     platform::NSLog("%@", afterLogin);
     if (auto screen = host(); screen && screen->webView()) screen->webView()->loadRequestFromString(afterLogin);
     PVLogin::getTokenAndSaveToKeychain(url);

@@ -120,6 +120,7 @@ bool SimulatedWebEngine::tapLink(const std::string& address) {
     if (link == links.end() || !request.url()) return false;
 
     NavigationAction action = mainFrameAction(std::move(request), NavigationType::LinkActivated);
+    action.request.setSourceURL(url());
     if (link->target == LinkTarget::SameFrame) {
         navigate(std::move(action), std::nullopt);
         return true;
@@ -176,6 +177,7 @@ void SimulatedWebEngine::respond() {
         }
         NavigationAction redirect = mainFrameAction(target, NavigationType::Other);
         redirect.isRedirect = true;
+        redirect.request.setSourceURL(request.url());
         bool allowed = decidePolicy(redirect);
         if (!isInProgress(id)) return;
         if (!allowed) {
@@ -260,6 +262,7 @@ void SimulatedWebEngine::cancelNavigation() {
 void SimulatedWebEngine::requestFrame(const std::string& address) {
     UrlRequest request = asEngineReports(UrlRequest::withString(address));
     if (!request.url()) return;
+    request.setSourceURL(url());
     if (!decidePolicy(NavigationAction{request, NavigationType::Other, FrameInfo{false}})) return;
     if (site().page(request.absoluteString())) receive(request, false);
 }

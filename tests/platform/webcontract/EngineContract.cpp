@@ -124,6 +124,11 @@ TEST_P(EngineContract, RedirectIsDecidedAndTheNavigationEndsAtItsTarget) {
     EXPECT_TRUE(client.decided[1].isRedirect);
     EXPECT_TRUE(client.decided[0].isMainFrame());
     EXPECT_TRUE(client.decided[1].isMainFrame());
+    // The load the engine was asked for comes from no page; the redirect from the address
+    // that redirected.
+    EXPECT_EQ(client.decided[0].request.sourceURL(), std::nullopt);
+    ASSERT_TRUE(client.decided[1].request.sourceURL());
+    EXPECT_EQ(client.decided[1].request.sourceURL()->absoluteString(), url("/moved"));
     ASSERT_EQ(client.finished.size(), 1u);
     EXPECT_EQ(client.finished[0].request.absoluteString(), url("/article"));
     EXPECT_EQ(engine->url()->absoluteString(), url("/article"));
@@ -214,6 +219,8 @@ TEST_P(EngineContract, LinkFollowedInThePageIsDecidedAsALinkOfTheMainFrameAndBac
     ASSERT_EQ(client.decided.size(), 1u);
     EXPECT_EQ(client.decided[0].navigationType, NavigationType::LinkActivated);
     EXPECT_TRUE(client.decided[0].isMainFrame());
+    ASSERT_TRUE(client.decided[0].request.sourceURL()) << "a link comes from the page shown";
+    EXPECT_EQ(client.decided[0].request.sourceURL()->absoluteString(), url("/"));
     EXPECT_EQ(client.started.back().request.absoluteString(), url("/article")) << "the link's request from the start";
     EXPECT_EQ(engine->url()->absoluteString(), url("/article"));
     EXPECT_TRUE(engine->canGoBack());
@@ -270,6 +277,8 @@ TEST_P(EngineContract, EmbeddedFrameIsDecidedForAFrameThatIsNotTheMainOne) {
     ASSERT_TRUE(client.decided[1].targetFrame);
     EXPECT_FALSE(client.decided[1].targetFrame->isMainFrame);
     EXPECT_FALSE(client.decided[1].opensNewWindow());
+    ASSERT_TRUE(client.decided[1].request.sourceURL()) << "a frame comes from the page shown";
+    EXPECT_EQ(client.decided[1].request.sourceURL()->absoluteString(), url("/framed"));
     EXPECT_EQ(engine->url()->absoluteString(), url("/framed")) << "the frame does not change the page's address";
     EXPECT_TRUE(waitUntil([&] { return engine->title() == "Framed"; })) << "frames do not replace the page";
 }

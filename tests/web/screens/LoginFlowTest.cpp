@@ -295,6 +295,112 @@ TEST_P(LoginFlow, OddLoginRedirectsOnAPushedPage) {
     EXPECT_EQ(loginSuccessPosts, 0);
 }
 
+// Only the site's own pages sign the user in: a login-success address that a page off the
+// site navigates to (or redirects to), or that the app itself is asked to load, changes
+// nothing stored, calls no API and says so in one line; the site's own redirect counts.
+TEST_P(LoginFlow, ALoginSuccessAddressFromAPageOffTheSiteChangesNothing) {
+    const std::string hostile = "https://login_success/?access_token=STOLEN&token_type=bearer&return_to=javascript%3Aalert(1)";
+    const std::vector<std::string> sources = {
+        "https://evil.example/",
+        "http://www.parvela.com/plain",          // the site's host without TLS
+        "https://www.parvela.com.evil.example/", // the site's name as a prefix
+        "https://www.parvela.com:8443/",         // the site's host on another port
+        "https://evil.example@example.org/",     // user information before another host
+        "https://evil.example/redirect",         // redirects to the address
+    };
+    std::vector<platform::SimulatedLink> links;
+    for (const auto& source : sources) {
+        links.push_back({source});
+        if (source.ends_with("/redirect")) {
+            site->addPage(source, {.redirectTo = hostile});
+        } else {
+            site->addPage(source, {.title = "Elsewhere", .links = {{hostile}}});
+        }
+    }
+    site->addPage(address("/pitches/1"), {.title = "Pitch 1", .links = links});
+    site->addPage(address("/signin"), {.redirectTo = loginSuccess(returnToPitch3)});
+    setLoggedIn(false);
+    EXPECT_TRUE(platform::Keychain::current().setText("earlier", PVKeychainService(), PVLogin::tokenAccount).ok());
+    launch();
+    auto page = pushedPage();
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source);
+        page->webView()->loadRequestFromString(address("/pitches/1"));
+        settle();
+        platform::Log::Capture log;
+        tapLink(*page, source);
+        if (!source.ends_with("/redirect")) tapLink(*page, hostile);
+        EXPECT_EQ(stored("isLogin"), "false");
+        EXPECT_EQ(storedToken(), "earlier");
+        const auto lines = log.lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "login_success address ignored: it does not come from a page of the site"), 1);
+    }
+    // Asked of the app itself (a pushed link, say): no page of the site asked for it.
+    page->webView()->loadRequestFromString(hostile);
+    settle();
+    EXPECT_EQ(stored("isLogin"), "false");
+    EXPECT_EQ(storedToken(), "earlier");
+    for (const auto& request : apiRequests()) EXPECT_FALSE(request.starts_with("GET /users/info.json")) << request;
+
+    // The site's own redirect signs in.
+    page->webView()->loadRequestFromString(address("/signin"));
+    settle();
+    EXPECT_EQ(stored("isLogin"), "true");
+    EXPECT_EQ(storedToken(), token);
+    EXPECT_EQ(shownAddress(*page), address("/pitches/3"));
+}
+
+// The same on the login screen: it stays, nothing is broadcast.
+TEST_P(LoginFlow, TheLoginScreenHearsOnlyTheSite) {
+    const std::string hostile = "https://login_success/?access_token=STOLEN&token_type=bearer&return_to=https%3A%2F%2Fevil.example%2F";
+    site->addPage(address("/login"), {.title = "Login", .links = {{"https://evil.example/"}}});
+    site->addPage("https://evil.example/", {.title = "Elsewhere", .links = {{hostile}}});
+    setLoggedIn(false);
+    launch();
+    auto login = presentLoginScreen();
+    tapLink(*login, "https://evil.example/");
+    tapLink(*login, hostile);
+    EXPECT_EQ(stored("isLogin"), "false");
+    EXPECT_FALSE(storedToken());
+    EXPECT_EQ(loginSuccessPosts, 0);
+    EXPECT_EQ(presented(), login);
+}
+
+// From the site, the page after the login must be the site's: any other is dropped (and
+// said), the login itself counts; on the login screens nothing is kept for the pushed pages.
+TEST_P(LoginFlow, AnAfterLoginAddressOffTheSiteIsDropped) {
+    const std::vector<std::string> returns = {
+        "javascript%3Aalert(document.cookie)",
+        "file%3A%2F%2F%2Fetc%2Fpasswd",
+        "data%3Atext%2Fhtml%2C%3Cscript%3Ealert(1)%3C%2Fscript%3E",
+        "https%3A%2F%2Fevil.example%2Fphish",
+        "http%3A%2F%2Fwww.parvela.com%2Fplain",
+        "%2F%2Fevil.example%2F",
+        "https%3A%2F%2Fwww.parvela.com%40evil.example%2F",
+        "parvela%3A%2F%2Fwechat_login%2F",
+    };
+    std::vector<platform::SimulatedLink> links;
+    for (const auto& returnTo : returns) links.push_back({loginSuccess(returnTo)});
+    site->addPage(address("/pitches/1"), {.title = "Pitch 1", .links = links});
+    site->addPage(address("/login"), {.title = "Login", .links = links});
+    launch();
+    auto page = pushedPage();
+    for (const auto& returnTo : returns) {
+        SCOPED_TRACE(returnTo);
+        setLoggedIn(false);
+        platform::Log::Capture log;
+        tapLink(*page, loginSuccess(returnTo));
+        EXPECT_EQ(stored("isLogin"), "true");
+        EXPECT_EQ(shownAddress(*page), address("/pitches/1")) << "the page stays";
+        EXPECT_TRUE(log.contains("return_to dropped: it is no web address of the site"));
+    }
+    auto login = presentLoginScreen();
+    platform::UserDefaults::standard().setObject(platform::Value(address("/pitches/2")), "loadURLAfterLogin");
+    tapLink(*login, loginSuccess(returns.front()));
+    EXPECT_FALSE(platform::UserDefaults::standard().objectForKey("loadURLAfterLogin"));
+    EXPECT_EQ(shownAddress(*page), address("/pitches/1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEngines, LoginFlow, ::testing::Values(Engine::WK, Engine::UI), engineName);
 
 } // namespace
