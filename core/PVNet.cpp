@@ -33,10 +33,19 @@ platform::Bytes judgedReply(platform::Bytes body) {
     return text ? platform::Bytes(text->begin(), text->end()) : platform::Bytes();
 }
 
-// The success block, given the judged reply on the main thread once a worker has made it.
+// Replies up to this size are judged on the main thread, where that costs less than the
+// two thread hand-overs of a worker (tens of microseconds on a busy machine); larger ones,
+// which could take milliseconds, on a worker.
+constexpr std::size_t largestReplyJudgedInPlace = 4 * 1024;
+
+// The success block, given the judged reply on the main thread.
 PVNet::SuccessBlock judgedOffTheMainThread(PVNet::SuccessBlock successBlock) {
     auto shared = std::make_shared<PVNet::SuccessBlock>(std::move(successBlock));
     return [shared](const platform::Bytes& body) {
+        if (body.size() <= largestReplyJudgedInPlace) {
+            if (*shared) (*shared)(judgedReply(body));
+            return;
+        }
         platform::BackgroundQueue::shared().async<platform::Bytes>(
             [body]() mutable { return judgedReply(std::move(body)); },
             [shared](platform::Bytes judged) {

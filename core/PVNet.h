@@ -35,7 +35,8 @@ public:
 
     // Sends one request to the escaped address: method 0 GET (logged), 1 POST; any other
     // method sends nothing and calls neither block. Otherwise exactly one block runs, once,
-    // on the main thread. The success block gets the reply as judged on a worker thread:
+    // on the main thread. The success block gets the reply as judged (on a worker thread
+    // when larger than 4 KiB):
     // the top-level members of its JSON object that are text, numbers, booleans or null,
     // as JSON (empty for other JSON; a body that is no JSON goes on as it came), so that no
     // depth of reply stalls the main thread.

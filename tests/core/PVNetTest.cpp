@@ -38,8 +38,10 @@ void apiRoutes(httplib::Server& server) {
     server.Get("/broken", reply(R"({"error":1})", "application/json", 500));
     server.Get("/a b", reply("{}", "application/json"));
     static const std::string deep =
-        R"({"id":7,"text":"a","deep":)" + std::string(400, '[') + std::string(400, ']') + R"(,"more":{"id":8}})";
+        R"({"id":7,"text":"a","deep":)" + std::string(400, '[') + '"' + std::string(40000, 'x') + '"' +
+        std::string(400, ']') + R"(,"more":{"id":8}})";
     server.Get("/deep", reply(deep.c_str(), "application/json"));
+    server.Get("/small", reply(R"({"id":7,"deep":[[[]]]})", "application/json"));
     server.Get("/list", reply("[1,2]", "application/json"));
 }
 
@@ -143,13 +145,14 @@ TEST_F(PVNetTest, RepliesAreJudgedByStatusAndContentType) {
     }
 }
 
-// Parsed and judged on a worker: the main thread gets only the members callers read.
+// Parsed and judged before the main thread sees it (a large reply on a worker): the main
+// thread gets only the members callers read.
 TEST_F(PVNetTest, TheMainThreadGetsTheReplysTopLevelTextAndNumbersOnly) {
     struct Case {
         const char* path;
         const char* judged;
     };
-    for (const Case& c : {Case{"/deep", R"({"id":7,"text":"a"})"}, Case{"/list", ""}}) {
+    for (const Case& c : {Case{"/deep", R"({"id":7,"text":"a"})"}, Case{"/small", R"({"id":7})"}, Case{"/list", ""}}) {
         SCOPED_TRACE(c.path);
         auto outcome = send(server.url(c.path), std::nullopt, PVNet::methodGET);
         ASSERT_TRUE(outcome.body);
