@@ -7,7 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/components/AlertCard.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/drawing/TextLayout.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/GradientLayer.h"
@@ -145,6 +149,38 @@ void renderScreenToImage(benchmark::State& state) {
     }
 }
 BENCHMARK(renderScreenToImage)->Unit(benchmark::kMillisecond);
+
+// Text a page or a server chooses, laid out as the window does before it draws a frame:
+// each case has to stay well within one frame (16.7 ms).
+
+// An 8 MB page title shown in a navigation bar: the bar's layout and the title as drawn.
+void layOutEightMegabyteTitle(benchmark::State& state) {
+    const std::string title(8 * 1024 * 1024, 'W');
+    for (auto _ : state) {
+        auto bar = std::make_shared<NavigationBar>(Rect{0, 20, 375, NavigationBar::height});
+        bar->pushNavigationItem(std::make_shared<NavigationItem>(title));
+        auto drawn = bar->titleLabel().textLayout();
+        benchmark::DoNotOptimize(drawn->size());
+    }
+}
+BENCHMARK(layOutEightMegabyteTitle)->Unit(benchmark::kMillisecond);
+
+// An update alert whose message fills the 2000-byte payload bound with CJK text (666
+// characters): the card's size, its layout and the message as drawn.
+void layOutAlertOf2000Bytes(benchmark::State& state) {
+    std::string message;
+    while (message.size() + 3 <= 2000) message += "更";
+    for (auto _ : state) {
+        auto card = std::make_shared<AlertCard>("更新提醒", message);
+        card->addAction(std::make_shared<AlertAction>("立即更新", AlertActionStyle::Destructive));
+        Size size = card->sizeThatFits({AlertCard::defaultWidth, 0});
+        card->setFrame({0, 0, size.width, size.height});
+        card->layoutIfNeeded();
+        auto drawn = card->messageLabel().textLayout();
+        benchmark::DoNotOptimize(drawn->size());
+    }
+}
+BENCHMARK(layOutAlertOf2000Bytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

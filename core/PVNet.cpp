@@ -3,14 +3,58 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "core/PVLogin.h"
 #include "core/Settings.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/ui/drawing/Screen.h"
+
+namespace {
+
+// What the callers read of an API reply: the top-level members of a JSON object that are
+// text, numbers, booleans or null, written again as JSON. Made on a worker thread, so that
+// however deep a reply within the size bound, the main thread parses a few members. Other
+// JSON comes to an empty body, which parses as no reply; a body that is no JSON at all
+// goes on as it came (its parse fails as soon as here).
+platform::Bytes judgedReply(platform::Bytes body) {
+    auto json = platform::Value::fromJson(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+    if (!json) return body;
+    if (!json->isDictionary()) return {};
+    platform::Value::Dictionary members;
+    for (const auto& [name, value] : *json->dictionary()) {
+        if (!value.isDictionary() && !value.isArray()) members.emplace(name, value);
+    }
+    auto text = platform::Value(std::move(members)).toJson();
+    return text ? platform::Bytes(text->begin(), text->end()) : platform::Bytes();
+}
+
+// Replies up to this size are judged on the main thread, where that costs less than the
+// two thread hand-overs of a worker (tens of microseconds on a busy machine); larger ones,
+// which could take milliseconds, on a worker.
+constexpr std::size_t largestReplyJudgedInPlace = 4 * 1024;
+
+// The success block, given the judged reply on the main thread.
+PVNet::SuccessBlock judgedOffTheMainThread(PVNet::SuccessBlock successBlock) {
+    auto shared = std::make_shared<PVNet::SuccessBlock>(std::move(successBlock));
+    return [shared](const platform::Bytes& body) {
+        if (body.size() <= largestReplyJudgedInPlace) {
+            if (*shared) (*shared)(judgedReply(body));
+            return;
+        }
+        platform::BackgroundQueue::shared().async<platform::Bytes>(
+            [body]() mutable { return judgedReply(std::move(body)); },
+            [shared](platform::Bytes judged) {
+                if (*shared) (*shared)(judged);
+            });
+    };
+}
+
+} // namespace
 
 PVNet& PVNet::shareNetWork() {
     static PVNet* instance = new PVNet; // lives for the process; made once even under races
@@ -38,6 +82,7 @@ void PVNet::requestJSONDataWithPath(const std::string& path,
                                     const std::optional<platform::Value::Dictionary>& parameters, int method,
                                     SuccessBlock successBlock, FailBlock failBlock) {
     std::string address = platform::PercentEncoding::escapeAddress(path);
+    successBlock = judgedOffTheMainThread(std::move(successBlock));
     if (method == methodPOST) {
         manager()->POST(address, parameters, std::move(successBlock), std::move(failBlock));
     } else if (method == methodGET) {

@@ -11,7 +11,7 @@
 #include "platform/net/HttpRequestManager.h"
 
 // The one object through which the system talks to its API server: authorised GET and
-// POST requests handing on the raw reply, and reachability split into not reachable and
+// POST requests handing on the judged reply, and reachability split into not reachable and
 // reachable. It keeps no state of its own: each request gets a fresh request manager.
 class PVNet {
 public:
@@ -23,8 +23,8 @@ public:
 
     static PVNet& shareNetWork();
 
-    // The API's replies are small JSON documents, parsed and logged on the main thread: a
-    // larger one fails (-1103) well below the HTTP client's own transfer limit.
+    // The API's replies are small JSON documents: a larger one fails (-1103) well below the
+    // HTTP client's own transfer limit.
     static constexpr std::size_t maximumReplySize = 64 * 1024;
     // However steadily a reply trickles in, an API call ends (-1001) after this long.
     static constexpr double replyDeadlineSeconds = 120;
@@ -35,7 +35,11 @@ public:
 
     // Sends one request to the escaped address: method 0 GET (logged), 1 POST; any other
     // method sends nothing and calls neither block. Otherwise exactly one block runs, once,
-    // on the main thread.
+    // on the main thread. The success block gets the reply as judged (on a worker thread
+    // when larger than 4 KiB):
+    // the top-level members of its JSON object that are text, numbers, booleans or null,
+    // as JSON (empty for other JSON; a body that is no JSON goes on as it came), so that no
+    // depth of reply stalls the main thread.
     void requestJSONDataWithPath(const std::string& path, const std::optional<platform::Value::Dictionary>& parameters,
                                  int method, SuccessBlock successBlock, FailBlock failBlock);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/components/AlertOverlay.h"
+#include "platform/foundation/TextBounds.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/Window.h"
 
@@ -18,6 +19,7 @@ Font face(const std::string& name, double pointSize) {
 
 std::shared_ptr<Label> makeTextLabel(std::optional<std::string> text, const Font& font) {
     auto label = std::make_shared<Label>();
+    if (text) text = boundedText(*text, AlertCard::maximumTextBytes);
     label->setText(std::move(text));
     label->setFont(font);
     label->setTextColor(textColor);
@@ -30,11 +32,13 @@ std::shared_ptr<Label> makeTextLabel(std::optional<std::string> text, const Font
 } // namespace
 
 AlertCard::AlertCard(std::optional<std::string> title, std::optional<std::string> message)
-    : View(Rect{0, 0, defaultWidth, 0}), m_titleLabel(makeTextLabel(std::move(title), face("HelveticaNeue-Bold", 18))),
+    : View(Rect{0, 0, defaultWidth, 0}), m_textScrollView(std::make_shared<ScrollView>()),
+      m_titleLabel(makeTextLabel(std::move(title), face("HelveticaNeue-Bold", 18))),
       m_messageLabel(makeTextLabel(std::move(message), face("HelveticaNeue", 15))) {
     setBackgroundColor(Color::white());
-    addSubview(m_titleLabel);
-    addSubview(m_messageLabel);
+    addSubview(m_textScrollView);
+    m_textScrollView->addSubview(m_titleLabel);
+    m_textScrollView->addSubview(m_messageLabel);
 }
 
 Color AlertCard::defaultBackgroundColor(AlertActionStyle style) {
@@ -112,7 +116,8 @@ Size AlertCard::sizeThatFits(Size size) const {
 }
 
 // The text hangs from the top and the buttons stand on the bottom, so that a card given
-// its own size keeps both in view.
+// its own size keeps both in view. The text's scroll view fills the card above the buttons;
+// the labels stand in it where they would stand in the card.
 void AlertCard::layoutSubviews() {
     double width = bounds().width();
     double textWidth = std::max(0.0, width - 2 * textSideInset);
@@ -127,6 +132,9 @@ void AlertCard::layoutSubviews() {
     }
 
     double top = bounds().height() - buttonBottomInset - buttonBlockHeight();
+    double textAreaHeight = m_buttons.empty() ? bounds().height() : std::max(0.0, top);
+    m_textScrollView->setFrame({0, 0, width, textAreaHeight});
+    m_textScrollView->setContentSize({width, y + textButtonGap});
     double rowWidth = std::max(0.0, width - 2 * m_buttonInset);
     if (m_buttons.size() == 2) {
         double half = (rowWidth - m_buttonSpacing) / 2;

@@ -8,6 +8,7 @@
 #include "platform/components/AlertAction.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
 
 namespace platform {
@@ -39,9 +40,16 @@ public:
     static constexpr double titleMessageGap = 8;
     static constexpr double textButtonGap = 20;
 
+    // The title and the message are shown cut to this many bytes, the bound of a pushed
+    // payload: a message of megabytes costs no more to lay out than that.
+    static constexpr std::size_t maximumTextBytes = 4096;
+
     // An empty title or message takes no room, like an absent one.
     AlertCard(std::optional<std::string> title, std::optional<std::string> message);
 
+    // The title and message stand in a scroll view above the buttons: a card capped at
+    // the window's height (see show()) scrolls its text and keeps its buttons in view.
+    ScrollView& textScrollView() const { return *m_textScrollView; }
     Label& titleLabel() const { return *m_titleLabel; }
     Label& messageLabel() const { return *m_messageLabel; }
     // One button per action, in the order the actions were added.
@@ -66,8 +74,10 @@ public:
     // fades in while the card grows from a tenth of its size, in 0.3 s. The card is
     // centred horizontally; its top edge stands `topOffset` below the window's top when
     // that is positive, else it is centred vertically. A card without a height (none was
-    // given before showing) takes the height of its content. Showing a card that is shown
-    // already, or still hiding, does nothing.
+    // given before showing) takes the height of its content. No card is taller than the
+    // window, and one that would reach below its bottom edge rises until it does not, so
+    // that its buttons always show. Showing a card that is shown already, or still hiding,
+    // does nothing.
     void show(View& window, double topOffset, AlertBackgroundTap backgroundTap);
     // The same over the application's first window. Answers false, showing nothing, when
     // the application has no window.
@@ -95,6 +105,7 @@ private:
     Color buttonColor(AlertActionStyle style) const;
     void buttonTapped(std::size_t index);
 
+    std::shared_ptr<ScrollView> m_textScrollView;
     std::shared_ptr<Label> m_titleLabel;
     std::shared_ptr<Label> m_messageLabel;
     std::vector<std::shared_ptr<AlertAction>> m_actions;

@@ -1,5 +1,7 @@
 #include "platform/components/AlertOverlay.h"
 
+#include <algorithm>
+
 #include "platform/ui/motion/TapGestureRecognizer.h"
 
 namespace platform {
@@ -41,8 +43,10 @@ void AlertOverlay::placeCard(double topOffset) {
     m_card->setTransform(AffineTransform::identity());
     Size size = m_card->bounds().size;
     if (size.height <= 0) size.height = m_card->sizeThatFits({size.width, 0}).height;
+    // Its buttons stay in the window: the text scrolls in a card no taller than the window.
+    size.height = std::min(size.height, bounds().height());
     double x = (bounds().width() - size.width) / 2;
-    double y = topOffset > 0 ? topOffset : (bounds().height() - size.height) / 2;
+    double y = topOffset > 0 ? std::min(topOffset, bounds().height() - size.height) : (bounds().height() - size.height) / 2;
     m_card->setFrame({x, y, size.width, size.height});
     // A window that changes size keeps the card centred the same way.
     Autoresizing vertical = topOffset > 0 ? Autoresizing::FlexibleBottomMargin

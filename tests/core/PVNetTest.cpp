@@ -37,6 +37,12 @@ void apiRoutes(httplib::Server& server) {
     server.Get("/page", reply("<p>not json</p>", "text/html; charset=utf-8"));
     server.Get("/broken", reply(R"({"error":1})", "application/json", 500));
     server.Get("/a b", reply("{}", "application/json"));
+    static const std::string deep =
+        R"({"id":7,"text":"a","deep":)" + std::string(400, '[') + '"' + std::string(40000, 'x') + '"' +
+        std::string(400, ']') + R"(,"more":{"id":8}})";
+    server.Get("/deep", reply(deep.c_str(), "application/json"));
+    server.Get("/small", reply(R"({"id":7,"deep":[[[]]]})", "application/json"));
+    server.Get("/list", reply("[1,2]", "application/json"));
 }
 
 // What one request ended in.
@@ -136,6 +142,21 @@ TEST_F(PVNetTest, RepliesAreJudgedByStatusAndContentType) {
             ASSERT_TRUE(outcome.error);
             EXPECT_EQ(outcome.error->code, c.errorCode);
         }
+    }
+}
+
+// Parsed and judged before the main thread sees it (a large reply on a worker): the main
+// thread gets only the members callers read.
+TEST_F(PVNetTest, TheMainThreadGetsTheReplysTopLevelTextAndNumbersOnly) {
+    struct Case {
+        const char* path;
+        const char* judged;
+    };
+    for (const Case& c : {Case{"/deep", R"({"id":7,"text":"a"})"}, Case{"/small", R"({"id":7})"}, Case{"/list", ""}}) {
+        SCOPED_TRACE(c.path);
+        auto outcome = send(server.url(c.path), std::nullopt, PVNet::methodGET);
+        ASSERT_TRUE(outcome.body);
+        EXPECT_EQ(std::string(outcome.body->begin(), outcome.body->end()), c.judged);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/ui/views/BarBackground.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/foundation/TextBounds.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/controllers/NavigationItem.h"
 
@@ -74,7 +75,9 @@ void NavigationBar::showTopItem(bool animated) {
     std::shared_ptr<View> titleView = top ? top->titleView() : nullptr;
     replaceShownView(m_titleView, titleView, false);
     m_titleLabel->setHidden(titleView != nullptr);
-    m_titleLabel->setText(top ? top->title() : std::nullopt);
+    std::optional<std::string> title;
+    if (top && top->title()) title = boundedText(*top->title(), maximumTitleBytes);
+    m_titleLabel->setText(std::move(title));
     replaceShownView(m_leftView, customViewOf(top ? top->leftBarButtonItem() : nullptr), animated);
     replaceShownView(m_rightView, customViewOf(top ? top->rightBarButtonItem() : nullptr), animated);
     setNeedsLayout();

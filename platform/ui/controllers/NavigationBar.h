@@ -24,6 +24,10 @@ public:
     static constexpr double height = 44;
     static constexpr double edgeMargin = 8;
     static constexpr double itemFadeDuration = 0.25;
+    // A title is shown cut to this many bytes: more than any bar can show (over a thousand
+    // narrow letters or three hundred CJK characters at 17 points), so that a page's title
+    // of megabytes costs no more to lay out than one that fills the bar.
+    static constexpr std::size_t maximumTitleBytes = 1024;
 
     explicit NavigationBar(const Rect& frame = {});
     ~NavigationBar() override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/components/AlertCard.h"
@@ -104,6 +105,54 @@ TEST(AlertCardLayout, CardGivenASizeKeepsItAndStandsAtTheOffset) {
     RunLoop::main().advance(0.3);
     EXPECT_EQ(card->frame(), Rect(47.5, 333.5, 280, 130));
     EXPECT_EQ(buttonFrames(*card), (std::vector<Rect>{{30, 71, 100, 44}, {150, 71, 100, 44}}));
+}
+
+std::string repeated(const std::string& piece, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// Update messages within the 2000-byte bound that stand taller than the window.
+struct TallMessageCase {
+    const char* name;
+    std::string message;
+};
+
+class AlertCardTallMessage : public testing::TestWithParam<TallMessageCase> {};
+
+TEST_P(AlertCardTallMessage, TheCardFitsTheWindowWithItsButtonsAndTheTextScrolls) {
+    auto card = cardWithButtons(2, GetParam().message);
+    auto window = std::make_shared<View>(Rect{0, 0, 375, 667});
+    card->show(*window, 200, AlertBackgroundTap::Ignored);
+    RunLoop::main().advance(0.3);
+
+    Rect frame = card->frame();
+    EXPECT_GE(frame.minY(), 0);
+    EXPECT_LE(frame.maxY(), 667);
+    for (const auto& button : card->buttons()) EXPECT_LE(frame.minY() + button->frame().maxY(), 667);
+    const ScrollView& text = card->textScrollView();
+    EXPECT_LE(text.frame().maxY(), card->buttons()[0]->frame().minY());
+    EXPECT_GT(text.contentSize().height, text.bounds().height());
+    EXPECT_GE(text.contentSize().height, card->messageLabel().frame().maxY());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, AlertCardTallMessage,
+    testing::Values(TallMessageCase{"CjkCharacters", repeated("更", 666)},
+                    TallMessageCase{"LineBreaks", repeated("\n", 500)},
+                    TallMessageCase{"OverTheBound", repeated("更新", 200000)}),
+    [](const testing::TestParamInfo<TallMessageCase>& param) { return std::string(param.param.name); });
+
+TEST(AlertCardLayout, TextIsCutToItsBound) {
+    const std::string megabyte(1024 * 1024, 'x');
+    AlertCard card(megabyte, megabyte);
+    for (const Label* label : {&card.titleLabel(), &card.messageLabel()}) {
+        ASSERT_TRUE(label->text());
+        EXPECT_EQ(*label->text(), megabyte.substr(0, AlertCard::maximumTextBytes) + "...");
+    }
+    AlertCard small("title", "message");
+    EXPECT_EQ(small.messageLabel().text(), "message");
 }
 
 TEST(AlertCardLayout, DefaultLook) {

@@ -47,6 +47,21 @@ TEST_F(NavigationBarTest, ALongTitleIsNarrowedToClearTheSideItems) {
     EXPECT_GE(title.minX(), 8 + 60 + 8);
 }
 
+// A page's title of megabytes is shown as its beginning, which already fills any bar.
+TEST_F(NavigationBarTest, ATitleIsShownCutToWhatABarCanShow) {
+    bar->pushNavigationItem(item);
+    const std::string pageTitle = "更" + std::string(8 * 1024 * 1024, 'W');
+    item->setTitle(pageTitle);
+    ASSERT_TRUE(bar->titleLabel().text());
+    const std::string& shown = *bar->titleLabel().text();
+    EXPECT_LE(shown.size(), NavigationBar::maximumTitleBytes + 3);
+    EXPECT_GE(shown.size(), NavigationBar::maximumTitleBytes - 3);
+    EXPECT_EQ(shown.substr(0, shown.size() - 3), pageTitle.substr(0, shown.size() - 3));
+    EXPECT_TRUE(shown.ends_with("..."));
+    EXPECT_EQ(item->title(), pageTitle);
+    EXPECT_GE(bar->titleLabel().frame().width(), 100);
+}
+
 TEST_F(NavigationBarTest, ChangesOfTheSideItemsAreRecordedWithTheirAnimation) {
     auto share = itemOfWidth(24);
     item->setRightBarButtonItem(share);
