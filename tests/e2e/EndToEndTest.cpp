@@ -248,6 +248,8 @@ protected:
     std::string m_root;
     std::unique_ptr<ChildProcess> m_site;
     std::unique_ptr<ChildProcess> m_app;
+    // The logs of the program's earlier starts.
+    std::string m_earlierLogs;
     XDriver m_driver;
 };
 
@@ -316,6 +318,25 @@ TEST_F(EndToEndTest, AUserWalksThroughTheApplicationOnTheDemoSite) {
     ASSERT_FALSE(HasFailure());
 
     {
+        SCOPED_TRACE("closing the window and starting again: still signed in, on the site too");
+        m_driver.closeWindow();
+        ASSERT_TRUE(waitUntil([&] { return !m_app->running(); }, stepSeconds)) << "the window closed, the program runs on";
+        int status = m_app->terminate();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the application ended badly: " << status;
+        m_earlierLogs += appLog();
+        m_app = std::make_unique<ChildProcess>(std::vector<std::string>{PARVELA_APP}, m_folder / "app-again.log");
+        ASSERT_TRUE(m_driver.findWindow("Parvela", startSeconds)) << appLog();
+        expectPicture("the home page over the tab bar", homeTabShown);
+        int mineLoads = served("GET /home");
+        step::selectTab(m_driver, 3);
+        expectServed("GET /home", mineLoads + 1);
+        // The site's own sign-in (its cookie) lasted too: the page is the signed-in one.
+        expectPicture("the mine page, signed in", minePageSignedIn);
+        EXPECT_EQ(served("POST /login", 303), 1) << "signed in again";
+    }
+    ASSERT_FALSE(HasFailure());
+
+    {
         SCOPED_TRACE("second starts hand a WeChat return address and push payloads to this one");
         auto returned = secondStart({PVWeChatAppID() + "://oauth?code=e2e&state=parvela"});
         EXPECT_EQ(returned.status, 0) << returned.output;
@@ -357,7 +378,7 @@ TEST_F(EndToEndTest, AUserWalksThroughTheApplicationOnTheDemoSite) {
 
     // The token went to the keychain only: not to the log, not to the defaults file.
     ASSERT_FALSE(token.empty());
-    EXPECT_EQ(appLog().find(token), std::string::npos);
+    EXPECT_EQ((m_earlierLogs + appLog()).find(token), std::string::npos);
     EXPECT_EQ(fileText(defaultsFile()).find(token), std::string::npos);
 }
 
