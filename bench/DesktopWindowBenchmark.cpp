@@ -267,10 +267,13 @@ int relayoutChild(const std::string& url) {
     std::vector<double> times;
     for (int round = 0; round < 100; ++round) {
         auto begin = std::chrono::steady_clock::now();
-        shown.resize(sizes[round % std::size(sizes)]);
+        platform::Size size = sizes[(round + 1) % std::size(sizes)]; // each a new size
+        shown.resize(size);
         shown.update();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-        // GTK places and paints between two resizes, as between two moves of the pointer.
+        // The GTK window at that size too, as after a user's resize; GTK places and paints
+        // between two resizes, as between two moves of the pointer.
+        gtk_window_resize(shown.gtkWindow(), static_cast<int>(size.width), static_cast<int>(size.height));
         platform::RunLoop::main().runUntil([] { return false; }, 0.02);
     }
     std::sort(times.begin(), times.end());
