@@ -318,11 +318,16 @@ TEST_F(EndToEndTest, AUserWalksThroughTheApplicationOnTheDemoSite) {
     ASSERT_FALSE(HasFailure());
 
     {
-        SCOPED_TRACE("closing the window and starting again: still signed in, on the site too");
+        SCOPED_TRACE("closing the window over the sign-out confirmation, starting again: still signed in, on the site too");
+        step::tapSignOut(m_driver);
+        expectPicture("the confirmation over the page", confirmationShown);
         m_driver.closeWindow();
         ASSERT_TRUE(waitUntil([&] { return !m_app->running(); }, stepSeconds)) << "the window closed, the program runs on";
         int status = m_app->terminate();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the application ended badly: " << status;
+        // The defaults file reads whole (Python's reader) and still holds the sign-in.
+        EXPECT_EQ(storedText("isLogin"), "true");
+        EXPECT_EQ(served("POST /logout", 303), 0) << "signed out without the confirmation";
         m_earlierLogs += appLog();
         m_app = std::make_unique<ChildProcess>(std::vector<std::string>{PARVELA_APP}, m_folder / "app-again.log");
         ASSERT_TRUE(m_driver.findWindow("Parvela", startSeconds)) << appLog();
