@@ -3,6 +3,9 @@
 //   been painted in its window (a new process each iteration, as a user starts it);
 // - memory: the total of the process and its WebKit processes with eight web views
 //   loaded, in the desktop window, against the same eight web views in no window.
+// - relayout: one relayout of a tab screen with a page pushed onto it, at a new window
+//   size (the tree laid out at the size, the web widgets placed), the median of many
+//   within a child; it must stay under a frame (16 ms).
 // Each measurement runs in a child process (this program again, with "--child MODE
 // URL"), which reports on its standard output; the page comes from a loopback server of
 // the parent.
@@ -15,6 +18,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +34,8 @@
 #include "platform/desktop/WebKitEngine.h"
 #include "platform/desktop/WebKitEngineContext.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/Window.h"
 #include "platform/web/WKWebView.h"
 
@@ -117,8 +123,29 @@ void memoryOfEightViews(benchmark::State& state) {
     state.counters["ratio"] = shown / alone;
 }
 
+// The child's median, smallest and largest time of one relayout, in milliseconds.
+void relayoutAtANewSize(benchmark::State& state) {
+    std::vector<double> medians, smallest, largest;
+    for (auto _ : state) {
+        auto [answer, took] = runChild("relayout", site().url("/article"));
+        double median = 0, low = 0, high = 0;
+        if (std::sscanf(answer.c_str(), "relayout %lf %lf %lf", &median, &low, &high) != 3) {
+            state.SkipWithError(("relayout answered: " + answer).c_str());
+        }
+        medians.push_back(median);
+        smallest.push_back(low);
+        largest.push_back(high);
+        state.SetIterationTime(median / 1000);
+    }
+    std::sort(medians.begin(), medians.end());
+    state.counters["median_ms"] = medians.empty() ? 0 : medians[medians.size() / 2];
+    state.counters["min_ms"] = smallest.empty() ? 0 : *std::min_element(smallest.begin(), smallest.end());
+    state.counters["max_ms"] = largest.empty() ? 0 : *std::max_element(largest.begin(), largest.end());
+}
+
 BENCHMARK(startToPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(memoryOfEightViews)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(relayoutAtANewSize)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Children.
 
@@ -203,11 +230,64 @@ int memoryChild(const std::string& url, bool shownInWindow) {
     std::_Exit(0);
 }
 
+// A screen showing one web view over its whole view, as the tab screens do.
+class PageScreen : public platform::ViewController {
+public:
+    std::shared_ptr<platform::WKWebView> webView = std::make_shared<platform::WKWebView>();
+
+protected:
+    void viewDidLoad() override {
+        webView->setFrame(view()->bounds());
+        webView->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
+        view()->addSubview(webView);
+    }
+};
+
+int relayoutChild(const std::string& url) {
+    using platform::ViewController;
+    platform::GLibRunLoopDriver driver;
+    platform::WebKitEngineContext::install();
+    auto window = std::make_shared<platform::Window>(platform::Rect{0, 0, 375, 667});
+    auto tab = ViewController::make<PageScreen>();
+    auto navigation = ViewController::make<platform::NavigationController>(tab);
+    auto tabs = ViewController::make<platform::TabBarController>();
+    tabs->setViewControllers({navigation, ViewController::make<PageScreen>()});
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    auto pushed = ViewController::make<PageScreen>();
+    navigation->pushViewController(pushed, platform::Animated::No);
+    platform::DesktopWindow shown(window);
+    shown.show();
+    tab->webView->loadRequest(platform::UrlRequest::withString(url));
+    pushed->webView->loadRequest(platform::UrlRequest::withString(url + "/pushed"));
+    if (!platform::RunLoop::main().runUntil([&] { return !pushed->webView->isLoading() && pushed->webView->title() == "Article"; }, 60)) {
+        return 1;
+    }
+    const platform::Size sizes[] = {{375, 667}, {800, 600}, {320, 480}, {1280, 900}, {500, 1000}};
+    std::vector<double> times;
+    for (int round = 0; round < 100; ++round) {
+        auto begin = std::chrono::steady_clock::now();
+        platform::Size size = sizes[(round + 1) % std::size(sizes)]; // each a new size
+        shown.resize(size);
+        shown.update();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        // The GTK window at that size too, as after a user's resize; GTK places and paints
+        // between two resizes, as between two moves of the pointer.
+        gtk_window_resize(shown.gtkWindow(), static_cast<int>(size.width), static_cast<int>(size.height));
+        platform::RunLoop::main().runUntil([] { return false; }, 0.02);
+    }
+    std::sort(times.begin(), times.end());
+    answer("relayout " + std::to_string(times[times.size() / 2]) + " " + std::to_string(times.front()) + " " +
+           std::to_string(times.back()));
+    std::_Exit(0);
+}
+
 int child(const std::string& mode, const std::string& url) {
     if (!gtk_init_check(nullptr, nullptr)) return 1;
     if (mode == "bare") return bareChild(url);
     if (mode == "window") return windowChild(url);
     if (mode == "alone" || mode == "shown") return memoryChild(url, mode == "shown");
+    if (mode == "relayout") return relayoutChild(url);
     return 1;
 }
 

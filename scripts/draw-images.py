@@ -10,6 +10,7 @@ import sys
 import zlib
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "images")
+ICON_OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "icons", "hicolor")
 
 GREEN = (0x15, 0xCF, 0x64)
 GREY = (0x92, 0x92, 0x92)
@@ -160,9 +161,36 @@ def draw_intro():
                       draw_page(index, width, height))
 
 
+# The application's icon: the home tab's house in white on a green rounded square, in the
+# sizes the desktop's icon theme looks for (resources/icons/hicolor/NxN/apps/parvela.png).
+ICON_SIZES = (48, 128, 256)
+
+
+def rounded_square(radius):
+    inner = union(rect(radius, 0, 1 - radius, 1), rect(0, radius, 1, 1 - radius))
+    return union(inner, circle(radius, radius, radius), circle(1 - radius, radius, radius),
+                 circle(radius, 1 - radius, radius), circle(1 - radius, 1 - radius, radius))
+
+
+def draw_app_icon():
+    house = ICONS["tabbar_mainframe"]
+    inset = lambda x, y: house((x - 0.2) / 0.6, (y - 0.18) / 0.6)
+    for size in ICON_SIZES:
+        tile = render_icon(size, GREEN, rounded_square(0.2))
+        mark = render_icon(size, (0xFF, 0xFF, 0xFF), inset)
+        for i in range(0, len(tile), 4):
+            a = mark[i + 3] / 255
+            for c in range(3):
+                tile[i + c] = round(mark[i + c] * a + tile[i + c] * (1 - a))
+        folder = os.path.join(ICON_OUT, f"{size}x{size}", "apps")
+        os.makedirs(folder, exist_ok=True)
+        write_png(os.path.join(folder, "parvela.png"), size, size, tile)
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     draw_tabs()
     draw_dots()
     draw_intro()
+    draw_app_icon()
     sys.exit(0)

@@ -54,6 +54,7 @@ void PVUIWebViewDelegate::webViewprogress() {
     m_progressView->setProgress(0, platform::Animated::Yes);
     m_progressView->layer().setCornerRadius(1);
     m_progressView->layer().setMasksToBounds(true);
+    m_progressView->setAutoresizingMask(platform::Autoresizing::FlexibleWidth); // its width is the screen's
     screen->view()->addSubview(m_progressView);
 }
 

@@ -75,6 +75,10 @@ void PVWebViewBaseController::initWebView() {
     } else {
         initUIWebView();
     }
+    // Its frame is the screen's W and H less the bars: it follows the screen's view as the
+    // window resizes.
+    m_webView->providerView()->setAutoresizingMask(platform::Autoresizing::FlexibleWidth |
+                                                   platform::Autoresizing::FlexibleHeight);
     view()->addSubview(m_webView->providerView());
     m_webView->loadRequestFromString(defaultURL());
 

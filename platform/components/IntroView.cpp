@@ -93,6 +93,9 @@ void IntroView::setPageControlY(double y) {
 
 void IntroView::layoutSubviews() {
     Rect area = bounds();
+    // A new width (the window resized) keeps the page shown.
+    double oldWidth = m_scrollView->bounds().width();
+    double pagesIn = oldWidth > 0 ? m_scrollView->contentOffset().x / oldWidth : 0;
     m_scrollView->setFrame(area);
     for (std::size_t index = 0; index < m_pageViews.size(); ++index) {
         auto& pageView = m_pageViews[index];
@@ -102,6 +105,7 @@ void IntroView::layoutSubviews() {
     // Swipe-to-exit leaves an empty page after the last, to swipe the intro away into.
     int slots = pageCount() + (m_swipeToExit ? 1 : 0);
     m_scrollView->setContentSize({area.width() * slots, area.height()});
+    if (oldWidth != area.width()) m_scrollView->setContentOffset({pagesIn * area.width(), 0});
     placeSkipButton();
     placePageControl();
 }
@@ -134,6 +138,7 @@ void IntroView::showFullscreen(double duration, int page) {
 
 void IntroView::showInView(View& view, double duration, int page) {
     setFrame(view.bounds());
+    setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     layoutIfNeeded();
     m_scrollView->setContentOffset({bounds().width() * std::clamp(page, 0, std::max(0, pageCount() - 1)), 0});
     setAlpha(0);

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "platform/desktop/WebKitEngine.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/controllers/Window.h"
+#include "platform/ui/drawing/Screen.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/TouchInput.h"
 #include "platform/web/WebEngineView.h"
@@ -35,6 +37,22 @@ std::shared_ptr<ScrollView> nearestScrollView(View* view) {
 }
 
 double now() { return RunLoop::main().now(); }
+
+constexpr const char* iconName = "parvela";
+
+// The icon theme's, as installed with the desktop entry; the bundle's own icons stand in
+// for an application run from where it was built.
+void showApplicationIcon(GtkWindow* toplevel) {
+    static bool searched = [] {
+        auto icons = Bundle::main().resourcePath() / "icons";
+        if (std::filesystem::is_directory(icons)) {
+            gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icons.c_str());
+        }
+        return true;
+    }();
+    (void)searched;
+    gtk_window_set_icon_name(toplevel, iconName);
+}
 
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -130,14 +148,18 @@ DesktopWindow::DesktopWindow(std::shared_ptr<Window> window)
     : m_window(std::move(window)), m_toplevel(GObjectRef<GtkWidget>::retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
       m_windowTarget{this, nullptr} {
     GtkWidget* toplevel = m_toplevel.get();
-    gtk_window_set_resizable(GTK_WINDOW(toplevel), FALSE);
+    // It opens at the tree's size and resizes freely above a minimum; the tree follows.
+    Size size = m_size = m_window->bounds().size;
+    gtk_window_set_default_size(GTK_WINDOW(toplevel), static_cast<int>(std::lround(size.width)),
+                                static_cast<int>(std::lround(size.height)));
     g_signal_connect(toplevel, "delete-event", G_CALLBACK(onDelete), this);
+    showApplicationIcon(GTK_WINDOW(toplevel));
 
     m_overlay = gtk_overlay_new();
-    // A window manager that makes the window larger than asked gets the tree centred.
-    gtk_widget_set_halign(m_overlay, GTK_ALIGN_CENTER);
-    gtk_widget_set_valign(m_overlay, GTK_ALIGN_CENTER);
+    gtk_widget_set_size_request(m_overlay, static_cast<int>(std::lround(std::min(size.width, minimumSize.width))),
+                                static_cast<int>(std::lround(std::min(size.height, minimumSize.height))));
     g_signal_connect(m_overlay, "get-child-position", G_CALLBACK(onChildPosition), this);
+    g_signal_connect(m_overlay, "size-allocate", G_CALLBACK(onSizeAllocate), this);
     gtk_container_add(GTK_CONTAINER(toplevel), m_overlay);
     m_layers.push_back(makeLayer(0));
     gtk_widget_show(m_layers[0]);
@@ -197,9 +219,12 @@ void DesktopWindow::show() {
 void DesktopWindow::update() {
     if (m_updating || !m_window) return;
     m_updating = true;
-    Size size = m_window->bounds().size;
-    gtk_widget_set_size_request(m_overlay, static_cast<int>(std::lround(size.width)),
-                                static_cast<int>(std::lround(size.height)));
+    if (m_window->bounds().size != m_size) {
+        // The tree was given another size: the window takes it.
+        m_size = m_window->bounds().size;
+        gtk_window_resize(GTK_WINDOW(m_toplevel.get()), static_cast<int>(std::lround(m_size.width)),
+                          static_cast<int>(std::lround(m_size.height)));
+    }
     m_window->layoutIfNeeded();
     dropGoneSlots();
 
@@ -249,6 +274,18 @@ void DesktopWindow::arrange(const std::vector<WebSlot*>& order) {
     }
     for (std::size_t index = order.size() + 1; index < m_layers.size(); ++index) gtk_widget_hide(m_layers[index]);
     m_order = order;
+}
+
+void DesktopWindow::resize(Size size) {
+    if (size.width <= 0 || size.height <= 0) return;
+    m_size = size;
+    if (size == m_window->bounds().size) return;
+    // The screen is the window: what is made from now on is made at its size, what stands
+    // follows it by its autoresizing.
+    Screen& screen = Screen::main();
+    screen.configure(size, screen.scale());
+    m_window->setFrame({0, 0, size.width, size.height});
+    m_window->layoutIfNeeded();
 }
 
 void DesktopWindow::allocateNow() {
@@ -443,6 +480,16 @@ gboolean DesktopWindow::onChildPosition(GtkOverlay* overlay, GtkWidget* child, G
     gtk_widget_get_allocation(GTK_WIDGET(overlay), &whole);
     *allocation = {0, 0, whole.width, whole.height};
     return TRUE;
+}
+
+void DesktopWindow::onSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+    auto* self = static_cast<DesktopWindow*>(data);
+    if (self->m_updating) return;
+    Size size{static_cast<double>(allocation->width), static_cast<double>(allocation->height)};
+    if (size == self->m_size) return;
+    self->resize(size);
+    // The widgets are placed on the next turn, outside GTK's layout pass.
+    RunLoop::main().post([] {});
 }
 
 gboolean DesktopWindow::onButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {

@@ -39,7 +39,12 @@ class Window;
 // The run loop must be driven by GLib (GLibRunLoopDriver). Main thread only.
 class DesktopWindow {
 public:
+    // The smallest the window can be made (the smallest screen the layouts are made for);
+    // a tree smaller than that keeps its own size as the minimum. There is no maximum.
+    static constexpr Size minimumSize{320, 480};
+
     // Shows `window` (its size in points is the GTK window's size in pixels at scale 1).
+    // When the user resizes the window, the tree and the main screen take its new size.
     explicit DesktopWindow(std::shared_ptr<Window> window);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
@@ -56,6 +61,9 @@ public:
     // The user closed the window: it is hidden, then the handler runs (the application
     // may quit). Without a handler the window is only hidden.
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
+
+    // Lays the tree out at a new size, as when the user resizes the window to it.
+    void resize(Size size);
 
     // Brings the widgets in line with the tree now. Runs by itself after every turn of
     // the run loop.
@@ -97,6 +105,7 @@ private:
     static gboolean onMotion(GtkWidget* widget, GdkEventMotion* event, gpointer data);
     static gboolean onScroll(GtkWidget* widget, GdkEventScroll* event, gpointer data);
     static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer data);
+    static void onSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer data);
 
     std::shared_ptr<Window> m_window;
     GObjectRef<GtkWidget> m_toplevel;
@@ -108,6 +117,8 @@ private:
     std::vector<WebSlot*> m_order;
     RunLoop::ObserverId m_turnObserver = 0;
     bool m_updating = false;
+    // The size the window and the tree last agreed on.
+    Size m_size;
     std::function<void()> m_closeHandler;
     InputTarget m_windowTarget;
 

@@ -6,6 +6,7 @@
 #include "platform/desktop/UserAgentText.h"
 #include "platform/desktop/WebKitConversions.h"
 #include "platform/desktop/WebKitEngineContext.h"
+#include "platform/desktop/WebKitPageChrome.h"
 #include "platform/desktop/WebKitPageScroll.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -21,6 +22,7 @@ WebKitWebView* makeView(WebKitEngineContext& context) {
     GObjectRef<WebKitSettings> settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
     auto content = GObjectRef<WebKitUserContentManager>::adopt(WebKitPageScroll::makeContentManager());
     WebKitFormPosts::addTo(content.get());
+    WebKitPageChrome::addTo(content.get());
     WebKitWebView* related = context.relatedView();
     auto* view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", settings.get(),
                                         "user-content-manager", content.get(), nullptr)
@@ -86,6 +88,8 @@ WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
     g_signal_connect(view, "notify::title", G_CALLBACK(onTitleChanged), this);
     g_signal_connect(view, "notify::estimated-load-progress", G_CALLBACK(onProgressChanged), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+    g_signal_connect(view, "script-dialog", G_CALLBACK(onScriptDialog), this);
+    WebKitPageChrome::keepFrom(view);
     g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed", G_CALLBACK(onBackForwardListChanged), this);
     g_signal_connect(webkit_web_view_get_user_content_manager(view),
                      (std::string("script-message-received::") + WebKitPageScroll::handlerName).c_str(),
@@ -270,7 +274,14 @@ void WebKitEngine::endStuckPage() {
     webkit_web_view_terminate_web_process(m_view.get());
 }
 
-void WebKitEngine::placementDidChange() { comeBackIfVisible(); }
+void WebKitEngine::placementDidChange() {
+    std::pair<bool, bool> scrollBars{placement().showsVerticalScrollIndicator, placement().showsHorizontalScrollIndicator};
+    if (scrollBars != m_scrollBars) {
+        m_scrollBars = scrollBars;
+        WebKitPageChrome::showScrollBars(m_view.get(), scrollBars.first, scrollBars.second);
+    }
+    comeBackIfVisible();
+}
 
 void WebKitEngine::comeBackIfVisible() {
     if (!m_lostPage || !placement().visible) return;
@@ -485,6 +496,21 @@ void WebKitEngine::navigationFailed(WebKitLoadEvent event, const GError* error) 
     deliver([navigation = *provisional, failure](WebEngineClient& client) {
         client.didFailProvisionalNavigation(navigation, failure);
     });
+}
+
+gboolean WebKitEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+    if (static_cast<WebKitEngine*>(data)->scriptPanels() == ScriptPanels::Shown) return FALSE; // WebKitGTK's own panel
+    // Answered at once, as by a panel closed at once: an alert is dismissed, a confirm
+    // refused; a prompt left without text gives the page null; leaving a page is not held
+    // up. A page waiting on a panel nobody sees would trip the script bound and end the
+    // shared web process.
+    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM: webkit_script_dialog_confirm_set_confirmed(dialog, FALSE); break;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: webkit_script_dialog_confirm_set_confirmed(dialog, TRUE); break;
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: break;
+    }
+    return TRUE;
 }
 
 // Properties.

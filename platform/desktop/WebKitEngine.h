@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/GObjectRef.h"
@@ -105,6 +106,7 @@ private:
     struct LoadFallback;
     static void onPostSubmitted(GObject* view, GAsyncResult* result, gpointer data);
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+    static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
 
     bool decideNavigation(WebKitNavigationAction* navigationAction);
     // The page a navigation WebKitGTK decides comes from (UrlRequest::sourceURL).
@@ -154,6 +156,8 @@ private:
     std::optional<Url> m_shownUrl;
     std::uint64_t m_lastNavigationId = 0;
     bool m_couldGoBack = false;
+    // The page's scroll bars shown (vertical, horizontal).
+    std::pair<bool, bool> m_scrollBars{true, true};
     // The page shown when the web process ended, while it is not loaded again.
     std::optional<Url> m_lostPage;
     // This engine ended the web process itself (its page was stuck).

@@ -6,7 +6,10 @@
 namespace platform {
 
 WKWebView::WKWebView(const Rect& frame, const WKWebViewConfiguration& configuration)
-    : WebEngineView(frame, configuration.processPool()->context()), m_configuration(configuration) {}
+    : WebEngineView(frame, configuration.processPool()->context()), m_configuration(configuration) {
+    // This kind shows no panel for them without a UI delegate that does, and none here does.
+    engine().setScriptPanels(ScriptPanels::AnsweredWithoutPanel);
+}
 
 WKWebView::~WKWebView() = default;
 

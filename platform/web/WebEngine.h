@@ -14,6 +14,10 @@ namespace platform {
 
 class WebEngineContext;
 
+// What a page script's alert, confirm and prompt get: the backend's own panel, or an
+// answer without one (alert dismissed, confirm false, prompt no text).
+enum class ScriptPanels { Shown, AnsweredWithoutPanel };
+
 // One web engine instance behind a web view: the seam between the two engine kinds
 // (WKWebView, UIWebView) and a backend (the simulated engine for tests, WebKitGTK on the
 // desktop). Engines are made by their context (WebEngineContext::makeEngine), which they
@@ -71,6 +75,9 @@ public:
     const std::optional<std::string>& customUserAgent() const { return m_customUserAgent; }
     void setCustomUserAgent(std::optional<std::string> userAgent);
 
+    ScriptPanels scriptPanels() const { return m_scriptPanels; }
+    void setScriptPanels(ScriptPanels panels) { m_scriptPanels = panels; }
+
     // Where the web view stands, as its window last placed it (the desktop window, after
     // every turn of the run loop); not visible until then.
     const WebViewPlacement& placement() const { return m_placement; }
@@ -117,6 +124,7 @@ private:
     WebEngineClient* m_client = nullptr;
     std::optional<std::string> m_customUserAgent;
     WebViewPlacement m_placement;
+    ScriptPanels m_scriptPanels = ScriptPanels::Shown;
 };
 
 } // namespace platform

@@ -35,6 +35,8 @@ WebViewPlacement WebEngineView::placement() const {
     Point origin = m_pageScroll->pageOrigin();
     placement.frameInWindow = convertRectToView(bounds(), nullptr);
     placement.pageFrame = convertRectToView(bounds().offsetBy(origin.x, origin.y), nullptr);
+    placement.showsVerticalScrollIndicator = m_scrollView->showsVerticalScrollIndicator();
+    placement.showsHorizontalScrollIndicator = m_scrollView->showsHorizontalScrollIndicator();
     Window* shownIn = window();
     if (!shownIn) return placement;
     Rect visible = placement.pageFrame.intersection(placement.frameInWindow);

@@ -21,6 +21,9 @@ struct WebViewPlacement {
     bool visible = false;
     // The web view's alpha times its ancestors'.
     double alpha = 1;
+    // Whether the page shows its scroll bars, as its scroll view shows its indicators.
+    bool showsVerticalScrollIndicator = true;
+    bool showsHorizontalScrollIndicator = true;
 
     bool operator==(const WebViewPlacement&) const = default;
 };

@@ -320,6 +320,8 @@ protected:
     std::string m_root;
     std::unique_ptr<ChildProcess> m_site;
     std::unique_ptr<ChildProcess> m_app;
+    // The logs of the program's earlier starts.
+    std::string m_earlierLogs;
     XDriver m_driver;
 };
 
@@ -416,6 +418,30 @@ TEST_F(EndToEndTest, AUserWalksThroughTheApplicationOnTheDemoSite) {
     ASSERT_FALSE(HasFailure());
 
     {
+        SCOPED_TRACE("closing the window over the sign-out confirmation, starting again: still signed in, on the site too");
+        step::tapSignOut(m_driver);
+        expectPicture("the confirmation over the page", confirmationShown);
+        m_driver.closeWindow();
+        ASSERT_TRUE(waitUntil([&] { return !m_app->running(); }, stepSeconds)) << "the window closed, the program runs on";
+        int status = m_app->terminate();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the application ended badly: " << status;
+        // The defaults file reads whole (Python's reader) and still holds the sign-in.
+        EXPECT_EQ(storedText("isLogin"), "true");
+        EXPECT_EQ(served("POST /logout", 303), 0) << "signed out without the confirmation";
+        m_earlierLogs += appLog();
+        m_app = std::make_unique<ChildProcess>(std::vector<std::string>{PARVELA_APP}, m_folder / "app-again.log");
+        ASSERT_TRUE(m_driver.findWindow("Parvela", startSeconds)) << appLog();
+        expectPicture("the home page over the tab bar", homeTabShown);
+        int mineLoads = served("GET /home");
+        step::selectTab(m_driver, 3);
+        expectServed("GET /home", mineLoads + 1);
+        // The site's own sign-in (its cookie) lasted too: the page is the signed-in one.
+        expectPicture("the mine page, signed in", minePageSignedIn);
+        EXPECT_EQ(served("POST /login", 303), 1) << "signed in again";
+    }
+    ASSERT_FALSE(HasFailure());
+
+    {
         SCOPED_TRACE("second starts hand a WeChat return address and push payloads to this one");
         auto returned = secondStart({PVWeChatAppID() + "://oauth?code=e2e&state=parvela"});
         EXPECT_EQ(returned.status, 0) << returned.output;
@@ -457,7 +483,7 @@ TEST_F(EndToEndTest, AUserWalksThroughTheApplicationOnTheDemoSite) {
 
     // The token went to the keychain only: not to the log, not to the defaults file.
     ASSERT_FALSE(token.empty());
-    EXPECT_EQ(appLog().find(token), std::string::npos);
+    EXPECT_EQ((m_earlierLogs + appLog()).find(token), std::string::npos);
     EXPECT_EQ(fileText(defaultsFile()).find(token), std::string::npos);
 }
 

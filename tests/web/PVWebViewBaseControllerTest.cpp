@@ -12,6 +12,7 @@
 #include "platform/ui/drawing/Screen.h"
 #include "platform/web/ScriptResult.h"
 #include "platform/web/WebErrors.h"
+#include "platform/ui/controllers/Window.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/web/WebScreenTest.h"
 #include "web/PVEmptyDataSetDelegate.h"
@@ -101,6 +102,20 @@ TEST_P(BaseScreenTest, SetUpBuildsTheRouterFirstThenTheWebViewOfTheChosenEngine)
     EXPECT_EQ(screen->emptyDataDelegate()->host().get(), static_cast<PVWebViewControllerProtocol*>(screen.get()));
     EXPECT_TRUE(screen->isLoadSuccess());
     EXPECT_FALSE(screen->navigationBarTitle()) << "no title before the first finished load";
+}
+
+// The window resized (the desktop's): the web view stands at its rectangle of the screen's
+// new size.
+TEST_P(BaseScreenTest, TheWebViewFollowsTheScreensSize) {
+    auto screen = makeScreen();
+    auto window = std::make_shared<Window>(Screen::main().bounds());
+    window->setRootViewController(screen);
+    window->layoutIfNeeded();
+    Screen::main().configure({600, 900}, Screen::main().scale());
+    window->setFrame({0, 0, 600, 900});
+    window->layoutIfNeeded();
+    EXPECT_EQ(screen->webView()->providerView()->frame(), (Rect{0, 64, 600, 900 - 113}));
+    Screen::main().reset();
 }
 
 TEST_P(BaseScreenTest, DefaultPageLoadsAndGivesTheTitle) {

@@ -159,10 +159,15 @@ void NavigationController::replaceStack(std::vector<std::shared_ptr<ViewControll
                 if (fromView && moving) fromView->setFrame(fromEnd);
             },
         .removeViews =
-            [fromView, bounds]() {
+            [fromView, toView, bounds, container = std::weak_ptr<View>(view())]() {
+                // The container may have been resized while the views moved (the window
+                // resized during the slide): they end at its size now.
+                auto resized = container.lock();
+                Rect end = resized ? resized->bounds() : bounds;
+                if (toView && toView->frame() == bounds) toView->setFrame(end);
                 if (!fromView) return;
                 fromView->removeFromSuperview();
-                fromView->setFrame(bounds);
+                fromView->setFrame(end);
             },
         .completion = std::move(letGo),
     });

@@ -139,5 +139,21 @@ TEST(IntroView, HidingFadesOutThenLeaves) {
     EXPECT_EQ(shown.intro->superview(), nullptr);
 }
 
+// The window resized while the intro shows (the desktop window's): the intro fills it,
+// its pages take the new width and the page shown stays.
+TEST(IntroView, FollowsItsWindowsSizeOnTheSamePage) {
+    Shown shown(3);
+    shown.swipeLeft();
+    ASSERT_EQ(shown.intro->currentPageIndex(), 1);
+    shown.window->setFrame({0, 0, 600, 800});
+    shown.window->layoutIfNeeded();
+    EXPECT_EQ(shown.intro->frame(), (Rect{0, 0, 600, 800}));
+    EXPECT_EQ(shown.intro->scrollView().contentOffset().x, 600);
+    EXPECT_EQ(shown.intro->currentPageIndex(), 1);
+    EXPECT_EQ(shown.intro->scrollView().contentSize().width, 600 * 4);
+    shown.swipeLeft();
+    EXPECT_EQ(shown.intro->currentPageIndex(), 2);
+}
+
 } // namespace
 } // namespace platform::test

@@ -17,6 +17,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/drawing/Image.h"
+#include "platform/ui/drawing/Screen.h"
 #include "platform/ui/controllers/Window.h"
 #include "platform/ui/views/Button.h"
 #include "platform/web/WKWebView.h"
@@ -213,12 +214,12 @@ TEST_F(DesktopWindowTest, BadTurnsLeaveTheWindowWhole) {
     webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(WebKitEngine::of(page->engine())->widget()));
     EXPECT_TRUE(showsColour({200, 300}, green)) << "the page did not come back";
 
-    // A larger window keeps the tree at its size, centred.
+    // A larger window gives the tree its size; the page, without autoresizing, stays.
     gtk_window_resize(desktop->gtkWindow(), 600, 900);
-    runUntil([] { return false; }, 0.3);
+    EXPECT_TRUE(runUntil([&] { return window->bounds().size == Size{600, 900}; }, 20));
     auto shot = desktop->screenshot();
     ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->pixelWidth(), 375 * static_cast<int>(shot->scale()));
+    EXPECT_EQ(shot->pixelWidth(), 600 * static_cast<int>(shot->scale()));
     EXPECT_TRUE(showsColour({200, 300}, green));
 
     // Closed while a page loads and an alert grows.
@@ -240,6 +241,7 @@ TEST_F(DesktopWindowTest, BadTurnsLeaveTheWindowWhole) {
     // The held page (white) under the alert's dimming, the card in front.
     EXPECT_TRUE(showsColour({20, 20}, Color(0.6, 0.6, 0.6, 1)));
     EXPECT_TRUE(showsColour(card->convertPointToView({card->bounds().width() / 2, 10}, nullptr), Color::white()));
+    Screen::main().reset();
 }
 
 // A drag down on a page resting at its top pulls it (the page does not get the press);
@@ -361,6 +363,65 @@ TEST_F(DesktopWindowTest, SwipeOverAPageGoesToTheWebViewThatTakesIt) {
     drag({50, 300}, {250, 300});
     EXPECT_TRUE(runUntil([&] { return swipes == 1; }, 10));
     EXPECT_EQ(page->title(), "Colour") << "the page got the swipe";
+}
+
+} // namespace
+
+namespace {
+
+// The window resizes: the tree and the main screen take the window's size, the page
+// fills its screen at every size; the window keeps a minimum and has no maximum.
+TEST_F(DesktopWindowTest, TheTreeAndItsPagesFollowTheWindowsSize) {
+    auto first = ViewController::make<PageScreen>();
+    auto navigation = ViewController::make<NavigationController>(first);
+    window->setRootViewController(navigation);
+    first->webView->loadRequest(UrlRequest::withString(url("/colour/00ff00")));
+    desktop->show();
+    ASSERT_TRUE(runUntil([&] { return loaded(*first->webView); }));
+    EXPECT_STREQ(gtk_window_get_icon_name(desktop->gtkWindow()), "parvela");
+    EXPECT_TRUE(gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), "parvela"));
+
+    input->resizeWindow(600, 900);
+    ASSERT_TRUE(runUntil([&] { return window->bounds().size == Size{600, 900}; }, 20)) << window->bounds().size.width;
+    EXPECT_EQ(Screen::main().bounds().size, (Size{600, 900}));
+    Rect page = first->webView->convertRectToView(first->webView->bounds(), nullptr);
+    EXPECT_EQ((Point{page.maxX(), page.maxY()}), (Point{600, 900})) << "the page does not reach the corner";
+    EXPECT_EQ(page.minX(), 0);
+    EXPECT_TRUE(showsColour({590, 890}, green)) << "the page does not fill the window";
+    auto shot = desktop->screenshot();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->pixelWidth(), static_cast<int>(600 * shot->scale()));
+
+    // Below the minimum, the window stops at it.
+    input->resizeWindow(100, 100);
+    ASSERT_TRUE(runUntil([&] { return window->bounds().size == DesktopWindow::minimumSize; }, 20))
+        << window->bounds().size.width << " x " << window->bounds().size.height;
+    EXPECT_TRUE(showsColour({310, 470}, green));
+    Screen::main().reset();
+}
+
+// Resizing to the minimum and beyond, again and again, while a pushed page slides in: the
+// push ends with the page filling the window at the size it came to.
+TEST_F(DesktopWindowTest, ResizingDuringAPushEndsWithThePageFillingTheWindow) {
+    auto first = ViewController::make<PageScreen>();
+    auto navigation = ViewController::make<NavigationController>(first);
+    window->setRootViewController(navigation);
+    desktop->show();
+    auto second = ViewController::make<PageScreen>();
+    second->view();
+    second->webView->loadRequest(UrlRequest::withString(url("/colour/0000ff")));
+    ASSERT_TRUE(runUntil([&] { return loaded(*second->webView); }));
+    navigation->pushViewController(second, Animated::Yes);
+    for (auto [width, height] : {std::pair{100, 100}, {320, 480}, {900, 1000}, {1, 1}, {700, 500}}) {
+        input->resizeWindow(width, height);
+        runUntil([] { return false; }, 0.05);
+    }
+    ASSERT_TRUE(runUntil([&] { return window->bounds().size == Size{700, 500}; }, 20));
+    ASSERT_TRUE(runUntil([&] { return second->view()->convertPointToView({0, 0}, nullptr).x == 0; }, 20));
+    Rect page = second->webView->convertRectToView(second->webView->bounds(), nullptr);
+    EXPECT_EQ((Point{page.maxX(), page.maxY()}), (Point{700, 500})) << "the page does not reach the corner";
+    EXPECT_TRUE(showsColour({690, 490}, blue));
+    Screen::main().reset();
 }
 
 } // namespace

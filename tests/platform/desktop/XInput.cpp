@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace parvela::test {
 namespace {
@@ -40,12 +41,32 @@ void XInput::click(platform::Point point) {
     release();
 }
 
+void XInput::secondaryClick(platform::Point point) {
+    moveTo(point);
+    XTestFakeButtonEvent(display(), 3, True, CurrentTime);
+    XTestFakeButtonEvent(display(), 3, False, CurrentTime);
+    XFlush(display());
+}
+
+void XInput::chord(std::initializer_list<const char*> keys) {
+    for (const char* each : keys) XTestFakeKeyEvent(display(), XKeysymToKeycode(display(), XStringToKeysym(each)), True, CurrentTime);
+    for (auto each = std::rbegin(keys); each != std::rend(keys); ++each) {
+        XTestFakeKeyEvent(display(), XKeysymToKeycode(display(), XStringToKeysym(*each)), False, CurrentTime);
+    }
+    XFlush(display());
+}
+
 void XInput::type(const std::string& text) {
     for (char each : text) {
         KeyCode key = XKeysymToKeycode(display(), XStringToKeysym(std::string(1, each).c_str()));
         XTestFakeKeyEvent(display(), key, True, CurrentTime);
         XTestFakeKeyEvent(display(), key, False, CurrentTime);
     }
+    XFlush(display());
+}
+
+void XInput::resizeWindow(int width, int height) {
+    XResizeWindow(display(), gdk_x11_window_get_xid(gtk_widget_get_window(GTK_WIDGET(m_window))), width, height);
     XFlush(display());
 }
 

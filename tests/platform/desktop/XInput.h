@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/ui/drawing/Geometry.h"
@@ -19,8 +20,14 @@ public:
     void press();
     void release();
     void click(platform::Point point);
+    // A click of the secondary (right) button.
+    void secondaryClick(platform::Point point);
+    // A key with modifiers held, by keysym names: {"Control_L", "a"}.
+    void chord(std::initializer_list<const char*> keys);
     // Types lower-case letters and digits on the keyboard.
     void type(const std::string& text);
+    // Resizes the window from outside, as a window manager does for the user.
+    void resizeWindow(int width, int height);
     // Wheel notches: negative up (to the top of the content), positive down.
     void wheel(platform::Point point, int notches);
 
