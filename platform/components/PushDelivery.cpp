@@ -19,7 +19,7 @@ bool deliver(const Result<Value::Dictionary>& payload) {
         });
         return false;
     }
-    Application::shared().receiveRemoteNotification(*payload, {});
+    Application::shared().receiveRemoteNotification(*payload, [](BackgroundFetchResult) {});
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 #include <glib-unix.h>
+#include <pthread.h>
 
 #include <csignal>
 #include <iostream>
@@ -71,8 +72,6 @@ int DesktopApplication::run(int argc, char** argv, Launch launch) {
     guint interrupt = g_unix_signal_add(SIGINT, quit, m_application);
     guint terminate = g_unix_signal_add(SIGTERM, quit, m_application);
     int status = g_application_run(G_APPLICATION(m_application), static_cast<int>(forwarded.size()), forwardedArgv.data());
-    g_source_remove(interrupt);
-    g_source_remove(terminate);
     // The window's last changes (hidden as it goes) come after the application ended.
     if (m_window) g_signal_handlers_disconnect_by_data(m_window->gtkWindow(), this);
     if (m_launched) Application::shared().terminate();
@@ -81,6 +80,20 @@ int DesktopApplication::run(int argc, char** argv, Launch launch) {
     m_window.reset();
     m_driver.reset();
     g_current = nullptr;
+    // The quit a signal asks for is under way: one arriving while the process ends must not
+    // kill it (the default action) and lose its exit status. The handlers stay until here,
+    // and the signals are ignored from here to the exit.
+    sigset_t quitSignals;
+    sigemptyset(&quitSignals);
+    sigaddset(&quitSignals, SIGINT);
+    sigaddset(&quitSignals, SIGTERM);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
+    g_source_remove(interrupt);
+    g_source_remove(terminate);
+    std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGTERM, SIG_IGN);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return status;
 }
 

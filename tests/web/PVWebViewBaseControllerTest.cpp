@@ -110,6 +110,7 @@ TEST_P(BaseScreenTest, TheWebViewFollowsTheScreensSize) {
     auto screen = makeScreen();
     auto window = std::make_shared<Window>(Screen::main().bounds());
     window->setRootViewController(screen);
+    window->makeKeyAndVisible();
     window->layoutIfNeeded();
     Screen::main().configure({600, 900}, Screen::main().scale());
     window->setFrame({0, 0, 600, 900});
