@@ -2,6 +2,7 @@
 
 #include "core/PVLogin.h"
 #include "core/PVNetWorkManager.h"
+#include "core/PVStoredSettings.h"
 #include "core/categories/ObjectCommon.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "web/PVWebViewBaseController.h"
@@ -19,7 +20,7 @@ bool PVMineWebViewLoginSuccess::process(const platform::UrlRequest& request) {
     // Stored before the broadcast: the pushed pages read it in their observers.
     auto afterLogin = PVLogin::getURLAfterLogin(url);
     ObjectCommon::saveToUserDefaultsWithValue(afterLogin ? std::optional(platform::Value(*afterLogin)) : std::nullopt,
-                                              loadURLAfterLoginKey);
+                                              PVStoredSettings::loadURLAfterLogin);
     PVNetWorkManager::getUserInfoWithToken(url);
     // The observers may let go of screens; keep the host until the screens are closed.
     auto screen = host();
