@@ -7,10 +7,13 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/foundation/ProcessState.h"
+
 namespace platform {
 
 RunLoop& RunLoop::main() {
     static RunLoop loop;
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] { loop.reset(ClockKind::Virtual); });
     return loop;
 }
 
