@@ -22,7 +22,7 @@ void resetsWithProcess() {
 std::shared_ptr<HttpTask> HttpClient::send(const UrlRequest& request, HttpCompletion completion) const {
     auto task = std::make_shared<HttpTask>(std::move(completion));
     if (auto problem = checkSendable(request).failure()) {
-        task->finish(std::move(*problem));
+        task->finish({}, std::move(*problem));
         return task;
     }
     CurlTransport::shared().add(request, m_limits, task);
