@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 
 #include "core/CheckingVersion.h"
+#include "core/PVLogin.h"
 #include "core/PVNetWorkManager.h"
+#include "core/PVStoredSettings.h"
 #include "core/Settings.h"
 #include "core/categories/ObjectCommon.h"
 #include "platform/components/AnalyticsClient.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/Window.h"
 #include "platform/web/UIWebView.h"
+#include "platform/web/WebEngineView.h"
 #include "shell/PVIntroduction.h"
 #include "shell/PVMainTabBarController.h"
 #include "shell/PVRemotePush.h"
@@ -42,7 +45,7 @@ void AppDelegate::changeAgent() {
     auto webView = std::make_shared<UIWebView>(Rect{});
     std::string userAgent = webView->stringByEvaluatingJavaScriptFromString("navigator.userAgent");
     userAgent += Log::format("Parvela/%@", {CheckingVersion::getCurrentVersion()});
-    UserDefaults::standard().registerDefaults({{"UserAgent", userAgent}});
+    UserDefaults::standard().registerDefaults({{WebEngineView::userAgentDefaultsKey, userAgent}});
 }
 
 void AppDelegate::startFirstPage() {
@@ -56,15 +59,17 @@ void AppDelegate::startFirstPage() {
 }
 
 void AppDelegate::firstLaunchHandler() {
+    if (!PVLogin::isFirstLaunch()) return;
     auto& defaults = UserDefaults::standard();
-    if (defaults.dictionaryRepresentation().contains("isLogin")) return;
-    defaults.setObject(Value("false"), "isLogin");
-    defaults.setObject(Value("false"), "logoutFlag");
+    PVLogin::seedFirstLaunch();
+    defaults.setObject(Value("false"), PVStoredSettings::logoutFlag);
     defaults.synchronize();
-    ObjectCommon::saveToUserDefaultsWithValue(Value(""), "userIdentifier");
+    ObjectCommon::saveToUserDefaultsWithValue(Value(""), PVStoredSettings::userIdentifier);
     auto version = CheckingVersion::getCurrentVersion();
-    ObjectCommon::saveToUserDefaultsWithValue(version ? std::optional<Value>(*version) : std::nullopt, "compareVersion");
-    PushClient::shared().setTags(std::nullopt, defaults.stringForKey("userIdentifier"), shared_from_this());
+    ObjectCommon::saveToUserDefaultsWithValue(version ? std::optional<Value>(*version) : std::nullopt,
+                                              PVStoredSettings::compareVersion);
+    PushClient::shared().setTags(std::nullopt, defaults.stringForKey(PVStoredSettings::userIdentifier),
+                                 shared_from_this());
     PVIntroduction::showIntroPage();
 }
 
@@ -82,7 +87,7 @@ void AppDelegate::applicationWillEnterForeground(Application& application) {
 
 void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(Application&, const Bytes& token) {
     NSLog("device Token:%@", Value(token));
-    ObjectCommon::saveToUserDefaultsWithValue(Value(token), "deviceToken");
+    ObjectCommon::saveToUserDefaultsWithValue(Value(token), PVStoredSettings::deviceToken);
     PushClient::shared().registerDeviceToken(token);
     // Reads the token just saved.
     PVNetWorkManager::sendDeviceTokenAndUserIDToClient();

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/PVStoredSettings.h"
 #include "core/categories/AlertCardCommon.h"
 #include "core/categories/ColorFlat.h"
 #include "platform/components/AlertCard.h"
@@ -43,7 +44,7 @@ void PVAlertShow::mustUpdateVersionAlert() { showUpdateAlert(UpdateKind::Forced)
 void PVAlertShow::shouldUpdateVersionAlert() { showUpdateAlert(UpdateKind::Optional); }
 
 void PVAlertShow::showUpdateAlert(UpdateKind kind) {
-    auto message = platform::UserDefaults::standard().stringForKey("alertMessage");
+    auto message = platform::UserDefaults::standard().stringForKey(PVStoredSettings::alertMessage);
     if (message) message = platform::boundedText(*message, maxMessageLength);
     auto card = std::make_shared<AlertCard>("更新提醒", message);
     if (kind == UpdateKind::Optional) {
@@ -59,7 +60,7 @@ void PVAlertShow::showUpdateAlert(UpdateKind kind) {
 }
 
 void PVAlertShow::gotoAppstore() {
-    auto link = platform::UserDefaults::standard().stringForKey("ParvelaAppStoreLink");
+    auto link = platform::UserDefaults::standard().stringForKey(PVStoredSettings::appStoreLink);
     if (!link) return;
     auto piece = secondPieceAfterScheme(*link);
     if (!piece || piece->empty()) return;

@@ -2,16 +2,38 @@
 
 #include <algorithm>
 
+#include "core/PVStoredSettings.h"
 #include "core/Settings.h"
 #include "core/categories/ObjectCommon.h"
 #include "core/categories/StringContains.h"
 #include "core/categories/StringSeparated.h"
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
 
-void PVLogin::loginSuccess() { ObjectCommon::saveToUserDefaultsWithValue(platform::Value("true"), "isLogin"); }
+void PVLogin::loginSuccess() {
+    ObjectCommon::saveToUserDefaultsWithValue(platform::Value("true"), PVStoredSettings::isLogin);
+}
 
-void PVLogin::logoutSuccess() { ObjectCommon::saveToUserDefaultsWithValue(platform::Value("false"), "isLogin"); }
+void PVLogin::logoutSuccess() {
+    ObjectCommon::saveToUserDefaultsWithValue(platform::Value("false"), PVStoredSettings::isLogin);
+}
+
+std::optional<std::string> PVLogin::loginFlag() {
+    return platform::UserDefaults::standard().stringForKey(PVStoredSettings::isLogin);
+}
+
+bool PVLogin::isLoggedIn() { return loginFlag() == "true"; }
+
+bool PVLogin::isLoggedOut() { return loginFlag() == "false"; }
+
+bool PVLogin::isFirstLaunch() {
+    return !platform::UserDefaults::standard().dictionaryRepresentation().contains(PVStoredSettings::isLogin);
+}
+
+void PVLogin::seedFirstLaunch() {
+    platform::UserDefaults::standard().setObject(platform::Value("false"), PVStoredSettings::isLogin);
+}
 
 std::optional<std::string> PVLogin::getURLAfterLogin(const platform::Url& url) {
     const std::string& address = url.absoluteString();

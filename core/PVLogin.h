@@ -13,6 +13,15 @@ public:
 
     static void loginSuccess();
     static void logoutSuccess();
+    // The flag read now, compared as text: only "true" is logged in and only "false" is
+    // logged out, so before the first launch seeds it the user is neither.
+    static bool isLoggedIn();
+    static bool isLoggedOut();
+    // No flag stored yet: the application has never been launched.
+    static bool isFirstLaunch();
+    // The first launch's "false", set without writing the store to disk: the first launch
+    // writes it once its other values are set.
+    static void seedFirstLaunch();
     // The decoded rest of the address after its last "return_to=", not cut at a following
     // "&"; nullopt without "return_to=" or when the rest does not decode.
     static std::optional<std::string> getURLAfterLogin(const platform::Url& url);
@@ -22,4 +31,7 @@ public:
     static void getTokenAndSaveToKeychain(const platform::Url& url);
 
     static constexpr const char* tokenAccount = "token";
+
+private:
+    static std::optional<std::string> loginFlag();
 };

@@ -74,6 +74,8 @@ std::shared_ptr<platform::HttpRequestManager> PVNet::manager() {
     // no token stored the field is left out rather than sent with an empty bearer.
     auto token = platform::Keychain::current().text(PVKeychainService(), PVLogin::tokenAccount);
     if (token) manager->setValueForHTTPHeaderField("Bearer " + *token, "Authorization");
+    // Every request restarts the reachability monitor, as the system always has: the last
+    // offline check's handlers run again with the report that each request brings.
     platform::ReachabilityMonitor::shared().start();
     return manager;
 }

@@ -9,6 +9,7 @@
 #include "core/CheckingVersion.h"
 #include "core/PVAlertShow.h"
 #include "core/PVNet.h"
+#include "core/PVStoredSettings.h"
 #include "core/Settings.h"
 #include "core/categories/ObjectCommon.h"
 #include "core/categories/StringSeparated.h"
@@ -88,12 +89,12 @@ void PVNetWorkManager::userInfoReply(const platform::Bytes& body) {
         platform::NSLog("%@   %s    %d", "user information without an identifier", function, __LINE__);
         return;
     }
-    if (!ObjectCommon::saveToUserDefaultsWithValue(*id, "userIdentifier")) {
+    if (!ObjectCommon::saveToUserDefaultsWithValue(*id, PVStoredSettings::userIdentifier)) {
         // Going on would announce the previous user's identifier as this one's.
         platform::NSLog("%@   %s    %d", badReply(), function, __LINE__);
         return;
     }
-    auto stored = platform::UserDefaults::standard().objectForKey("userIdentifier");
+    auto stored = platform::UserDefaults::standard().objectForKey(PVStoredSettings::userIdentifier);
     std::string alias = stored ? stored->description() : std::string();
     platform::PushClient::shared().setTags(std::nullopt, alias, std::make_shared<PVNetWorkManager>());
     sendDeviceTokenAndUserIDToClient();
@@ -101,8 +102,8 @@ void PVNetWorkManager::userInfoReply(const platform::Bytes& body) {
 
 void PVNetWorkManager::sendDeviceTokenAndUserIDToClient() {
     auto& defaults = platform::UserDefaults::standard();
-    auto deviceToken = defaults.objectForKey("deviceToken");
-    auto userIdentifier = defaults.objectForKey("userIdentifier");
+    auto deviceToken = defaults.objectForKey(PVStoredSettings::deviceToken);
+    auto userIdentifier = defaults.objectForKey(PVStoredSettings::userIdentifier);
     platform::NSLog("推送标识：%@", userIdentifier);
     std::optional<std::string> token;
     if (deviceToken) token = StringSeparated::getDeviceToken(deviceToken->description());
@@ -143,7 +144,7 @@ void PVNetWorkManager::versionReply(const platform::Bytes& body) {
     // Only text is an address the store jump can open.
     std::optional<platform::Value> storeLink;
     if (link && link->string()) storeLink = *link;
-    if (!ObjectCommon::saveToUserDefaultsWithValue(storeLink, "ParvelaAppStoreLink")) {
+    if (!ObjectCommon::saveToUserDefaultsWithValue(storeLink, PVStoredSettings::appStoreLink)) {
         logVersionCheckFailure("compareVersionWithSever", __LINE__, badReply());
         return;
     }
@@ -155,12 +156,12 @@ void PVNetWorkManager::compareMethodWithJSON(const std::optional<platform::Value
     // A reply that announces no version announces no update, and stores nothing.
     if (!isReadableVersion(latest)) return;
     auto& defaults = platform::UserDefaults::standard();
-    if (!defaults.objectForKey("compareVersion")) {
+    if (!defaults.objectForKey(PVStoredSettings::compareVersion)) {
         std::optional<platform::Value> current;
         if (auto version = CheckingVersion::getCurrentVersion()) current = platform::Value(*version);
-        ObjectCommon::saveToUserDefaultsWithValue(current, "compareVersion");
+        ObjectCommon::saveToUserDefaultsWithValue(current, PVStoredSettings::compareVersion);
     }
-    auto stored = defaults.objectForKey("compareVersion");
+    auto stored = defaults.objectForKey(PVStoredSettings::compareVersion);
     if (!(latest->floatValue() > (stored ? stored->floatValue() : 0.0f))) return;
 
     const platform::Value* text = json->find("text");
@@ -178,13 +179,15 @@ void PVNetWorkManager::compareMethodWithJSON(const std::optional<platform::Value
         logVersionCheckFailure(__func__, __LINE__, badReply());
         return;
     }
-    ObjectCommon::saveToUserDefaultsWithValue(message, "alertMessage");
+    // The alerts take the message from the stored "alertMessage", not as an argument: that
+    // is the one way it reaches them.
+    ObjectCommon::saveToUserDefaultsWithValue(message, PVStoredSettings::alertMessage);
     if (forced) {
         // The stored version stays, so the same reply brings the forced alert back.
         std::make_shared<PVAlertShow>()->mustUpdateVersionAlert();
     } else {
         std::make_shared<PVAlertShow>()->shouldUpdateVersionAlert();
-        ObjectCommon::saveToUserDefaultsWithValue(*latest, "compareVersion");
+        ObjectCommon::saveToUserDefaultsWithValue(*latest, PVStoredSettings::compareVersion);
     }
 }
 
@@ -205,11 +208,11 @@ void PVNetWorkManager::monitoringNetWorkState(const std::shared_ptr<platform::Vi
     PVNet::shareNetWork().networkStatusWithnetworkStatusNotReachable(
         [self, weakView, weakWebView] {
             if (!self->m_netView) self->layoutLabel(weakView.lock());
-            platform::NotificationCenter::defaultCenter().post("displayEmptyTemplate", self.get());
+            platform::NotificationCenter::defaultCenter().post(displayEmptyTemplateName, self.get());
             self->endRefreshState(weakWebView.lock());
         },
         [self, weakView] {
-            platform::NotificationCenter::defaultCenter().post("hideEmptyTemplate", self.get());
+            platform::NotificationCenter::defaultCenter().post(hideEmptyTemplateName, self.get());
             self->isRemoveFromSuperView(weakView.lock());
         });
 }

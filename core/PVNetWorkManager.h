@@ -49,6 +49,9 @@ public:
     const std::shared_ptr<platform::View>& netView() const { return m_netView; }
 
     static constexpr double bannerSeconds = 2.0;
+    // The offline check's notifications, posted with the manager as sender.
+    static constexpr const char* displayEmptyTemplateName = "displayEmptyTemplate";
+    static constexpr const char* hideEmptyTemplateName = "hideEmptyTemplate";
 
 private:
     std::shared_ptr<platform::View> m_netView;

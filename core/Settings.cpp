@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "PVBuildSettings.h"
+#include "platform/foundation/ProcessState.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ std::string fromEnvironment(const char* name, const char* fallback) {
 
 PVSettings& mutableCurrent() {
     static PVSettings settings = PVSettings::defaults();
+    [[maybe_unused]] static const bool resets = platform::ProcessState::onReset([] { PVSettings::reset(); });
     return settings;
 }
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "core/PVLogin.h"
 #include "core/categories/TabBarItemCommon.h"
 #include "platform/foundation/SharedAs.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controllers/TabBar.h"
 
@@ -53,7 +53,7 @@ void PVMainTabBarController::tabBarControllerDidSelectViewController(TabBarContr
 }
 
 void PVMainTabBarController::whetherUserNeedLogin() {
-    if (UserDefaults::standard().stringForKey("isLogin") != "false") return;
+    if (!PVLogin::isLoggedOut()) return;
     auto login = storyboard() ? storyboard()->instantiateViewControllerWithIdentifier("loginViewController") : nullptr;
     if (!login) return;
     presentViewController(login, platform::Animated::No);

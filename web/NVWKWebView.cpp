@@ -1,7 +1,6 @@
 #include "web/NVWKWebView.h"
 
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
 
 void NVWKWebView::setDelegateViews(const std::shared_ptr<platform::WebViewDelegateObject>& object) {
     setNavigationDelegate(std::dynamic_pointer_cast<platform::WKNavigationDelegate>(object));
@@ -26,21 +25,11 @@ void NVWKWebView::evaluateJavaScript(const std::string& script, EvaluateJavaScri
 }
 
 std::optional<std::string> NVWKWebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
-    // Shared with the completion: it may run in a nested wait of another evaluation.
-    struct Wait {
-        std::optional<std::string> result;
-        bool done = false;
-    };
-    auto wait = std::make_shared<Wait>();
-    WKWebView::evaluateJavaScript(script, [wait](platform::ScriptResult result) {
-        if (!result) {
-            platform::NSLog("evaluateJavaScript error : %@", result.error().localizedDescription);
-        } else if (*result) {
-            wait->result = platform::Log::format("%@", {**result});
-        }
-        wait->done = true;
-    });
-    // The engine seam always answers (a lost evaluation with an error), so this ends.
-    while (!wait->done) platform::RunLoop::main().runOnce();
-    return wait->result;
+    platform::ScriptResult result = engine().evaluateScriptAndWait(script);
+    if (!result) {
+        platform::NSLog("evaluateJavaScript error : %@", result.error().localizedDescription);
+        return std::nullopt;
+    }
+    if (!*result) return std::nullopt;
+    return platform::Log::format("%@", {**result});
 }

@@ -1,6 +1,7 @@
 #include "web/PVWebViewBaseController.h"
 
 #include "core/PVNetWorkManager.h"
+#include "core/PVStoredSettings.h"
 #include "core/Settings.h"
 #include "core/categories/ObjectCommon.h"
 #include "platform/components/EmptyDataSetView.h"
@@ -164,7 +165,7 @@ bool PVWebViewBaseController::checkURL(const platform::UrlRequest& request) {
     std::optional<std::string> address = safeAddress(request);
     platform::NSLog("URL load : %@", address);
     ObjectCommon::saveToUserDefaultsWithValue(address ? std::optional<platform::Value>(*address) : std::nullopt,
-                                              titleIdentifierKey);
+                                              PVStoredSettings::titleIdentifier);
     return m_webViewRouter ? m_webViewRouter->route(request) : true;
 }
 
@@ -172,7 +173,7 @@ void PVWebViewBaseController::startLoadWebView() {
     if (m_hideEmptyObservation.isActive()) return;
     std::weak_ptr<PVWebViewBaseController> weakSelf = sharedSelf();
     m_hideEmptyObservation = platform::NotificationCenter::defaultCenter().addObserver(
-        hideEmptyTemplateName, [weakSelf](const platform::Notification&) {
+        PVNetWorkManager::hideEmptyTemplateName, [weakSelf](const platform::Notification&) {
             if (auto screen = weakSelf.lock()) screen->hideEmptyTemplate();
         });
 }
@@ -198,7 +199,7 @@ void PVWebViewBaseController::failLoadOrNavigation(const std::optional<platform:
     if (!m_displayEmptyObservation.isActive()) {
         std::weak_ptr<PVWebViewBaseController> weakSelf = sharedSelf();
         m_displayEmptyObservation = platform::NotificationCenter::defaultCenter().addObserver(
-            displayEmptyTemplateName, [weakSelf](const platform::Notification&) {
+            PVNetWorkManager::displayEmptyTemplateName, [weakSelf](const platform::Notification&) {
                 if (auto screen = weakSelf.lock()) screen->displayEmptyTemplate();
             });
     }
@@ -207,7 +208,9 @@ void PVWebViewBaseController::failLoadOrNavigation(const std::optional<platform:
     m_isLoadSuccess = false;
     std::optional<std::string> address = safeAddress(request);
     platform::NSLog("加载失败:%@", address);
-    if (address && !address->empty()) ObjectCommon::saveToUserDefaultsWithValue(platform::Value(*address), refreshHTMLKey);
+    if (address && !address->empty()) {
+        ObjectCommon::saveToUserDefaultsWithValue(platform::Value(*address), PVStoredSettings::refreshHTML);
+    }
 }
 
 // ---- Pull-to-refresh and scrolling ----
@@ -218,7 +221,8 @@ void PVWebViewBaseController::refreshAction() {
     if (m_isLoadSuccess) {
         m_webView->reload();
     } else {
-        m_webView->loadRequestFromString(platform::UserDefaults::standard().stringForKey(refreshHTMLKey));
+        m_webView->loadRequestFromString(
+            platform::UserDefaults::standard().stringForKey(PVStoredSettings::refreshHTML));
     }
 }
 

@@ -31,11 +31,7 @@ class PVWebViewBaseController : public platform::ViewController,
                                 public PVWebViewControllerProtocol,
                                 public platform::ScrollViewDelegate {
 public:
-    static constexpr const char* refreshHTMLKey = "refreshHTML";
-    static constexpr const char* titleIdentifierKey = "titleIdentifier";
     static constexpr const char* cacheModelPreferenceKey = platform::WebEngineContext::cacheModelPreferenceKey;
-    static constexpr const char* displayEmptyTemplateName = "displayEmptyTemplate";
-    static constexpr const char* hideEmptyTemplateName = "hideEmptyTemplate";
 
     PVWebViewBaseController();
     ~PVWebViewBaseController() override;

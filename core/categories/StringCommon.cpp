@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/PVStoredSettings.h"
 #include "core/Settings.h"
 #include "core/categories/StringContains.h"
 #include "platform/foundation/UserDefaults.h"
@@ -24,7 +25,7 @@ std::optional<std::string> firstTitle(const std::optional<std::string>& address,
 
 std::optional<std::string> navigationItemWithURL(const platform::UrlRequest&,
                                                  const std::optional<std::string>& fallbackTitle) {
-    auto stored = platform::UserDefaults::standard().stringForKey("titleIdentifier");
+    auto stored = platform::UserDefaults::standard().stringForKey(PVStoredSettings::titleIdentifier);
     auto title = firstTitle(stored, {
                                         {PVAccountSiteHost() + "/login", "登录"},
                                         {"_signup", "注册"},

@@ -1,5 +1,7 @@
 #include "platform/components/MessageComposeViewController.h"
 
+#include "platform/foundation/ProcessState.h"
+
 namespace platform {
 namespace {
 
@@ -10,6 +12,7 @@ struct RegisteredKind {
 
 RegisteredKind& registeredKind() {
     static RegisteredKind kind;
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] { MessageComposeViewController::unregister(); });
     return kind;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/views/AlertView.h"
@@ -15,6 +16,7 @@ namespace {
 
 std::shared_ptr<PushClient>& installed() {
     static std::shared_ptr<PushClient> client = std::make_shared<LocalPushClient>();
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] { PushClient::install(std::make_shared<LocalPushClient>()); });
     return client;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/components/WeChatBridge.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/ui/controllers/Application.h"
 
@@ -18,6 +19,7 @@ struct BridgeState {
 
 BridgeState& state() {
     static BridgeState bridge;
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] { WeChatBridge::reset(); });
     return bridge;
 }
 

@@ -169,7 +169,7 @@ DesktopWindow::DesktopWindow(std::shared_ptr<Window> window)
 }
 
 DesktopWindow::~DesktopWindow() {
-    RunLoop::main().removeTurnObserver(m_turnObserver);
+    m_turnObserver.end();
     m_touch.reset();
     m_held.reset();
     m_order.clear();

@@ -115,7 +115,7 @@ private:
     std::vector<std::unique_ptr<WebSlot>> m_slots;
     // The web slots in the tree's order at the last update, and the layers shown.
     std::vector<WebSlot*> m_order;
-    RunLoop::ObserverId m_turnObserver = 0;
+    Observation m_turnObserver;
     bool m_updating = false;
     // The size the window and the tree last agreed on.
     Size m_size;

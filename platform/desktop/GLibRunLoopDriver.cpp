@@ -17,6 +17,7 @@ struct RunLoopSource {
     GSource source;
     std::map<RunLoop::WatchId, gpointer>* tags;
     std::uint64_t generation;
+    RunLoop::DriverKey key; // set by the driver, which alone can make one
 };
 
 // Milliseconds until the loop's earliest work is due: 0 when due now, -1 when nothing is
@@ -52,8 +53,8 @@ RunLoop::IoEvents eventsOf(GIOCondition condition) {
 // its descriptor or interest (a change is a new watch), so ids tell them apart.
 void syncWatches(RunLoopSource& self) {
     RunLoop& loop = RunLoop::main();
-    if (loop.ioWatchGeneration() == self.generation) return;
-    self.generation = loop.ioWatchGeneration();
+    if (loop.ioWatchGeneration(self.key) == self.generation) return;
+    self.generation = loop.ioWatchGeneration(self.key);
     std::map<RunLoop::WatchId, gpointer> kept;
     for (const RunLoop::IoWatch& watch : loop.ioWatches()) {
         auto found = self.tags->find(watch.id);
@@ -91,7 +92,7 @@ gboolean dispatchSource(GSource* source, GSourceFunc, gpointer) {
     for (const auto& [id, tag] : *self.tags) {
         if (GIOCondition condition = g_source_query_unix_fd(source, tag)) ready.push_back({id, eventsOf(condition)});
     }
-    RunLoop::main().runReady(ready);
+    RunLoop::main().runReady(self.key, ready);
     return G_SOURCE_CONTINUE;
 }
 
@@ -112,6 +113,7 @@ GLibRunLoopDriver::GLibRunLoopDriver()
     self.tags = new std::map<RunLoop::WatchId, gpointer>;
     // Differs from any the loop reports, so that the first prepare takes the watches.
     self.generation = std::numeric_limits<std::uint64_t>::max();
+    self.key = RunLoop::DriverKey();
 
     RunLoop& loop = RunLoop::main();
     loop.reset(RunLoop::ClockKind::Real);
@@ -124,13 +126,13 @@ GLibRunLoopDriver::GLibRunLoopDriver()
 
     GMainContext* context = m_context;
     loop.setWakeUpHook([context] { g_main_context_wakeup(context); });
-    loop.setOuterIterationHook([context](double maxWaitSeconds) { iterateOuterLoop(context, maxWaitSeconds); });
+    loop.setOuterIterationHook({}, [context](double maxWaitSeconds) { iterateOuterLoop(context, maxWaitSeconds); });
 }
 
 GLibRunLoopDriver::~GLibRunLoopDriver() {
     RunLoop& loop = RunLoop::main();
     loop.setWakeUpHook(nullptr);
-    loop.setOuterIterationHook(nullptr);
+    loop.setOuterIterationHook({}, nullptr);
     g_source_destroy(m_source);
     g_source_unref(m_source);
     g_main_context_unref(m_context);

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/foundation/ProcessState.h"
+
 namespace platform {
 namespace {
 
@@ -10,6 +12,7 @@ std::mutex g_mutex;
 
 std::shared_ptr<KeychainStore>& installed() {
     static std::shared_ptr<KeychainStore> store;
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] { Keychain::install(nullptr); });
     return store;
 }
 

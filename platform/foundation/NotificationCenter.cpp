@@ -1,9 +1,12 @@
 #include "platform/foundation/NotificationCenter.h"
 
+#include "platform/foundation/ProcessState.h"
+
 namespace platform {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
     static NotificationCenter center;
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] { center.removeAll(); });
     return center;
 }
 

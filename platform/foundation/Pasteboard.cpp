@@ -1,10 +1,13 @@
 #include "platform/foundation/Pasteboard.h"
 
+#include "platform/foundation/ProcessState.h"
+
 namespace platform {
 namespace {
 
 std::shared_ptr<Pasteboard>& installedGeneral() {
     static std::shared_ptr<Pasteboard> pasteboard = std::make_shared<InMemoryPasteboard>();
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] { Pasteboard::installGeneral(nullptr); });
     return pasteboard;
 }
 

@@ -7,10 +7,13 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/foundation/ProcessState.h"
+
 namespace platform {
 
 RunLoop& RunLoop::main() {
     static RunLoop loop;
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] { loop.reset(ClockKind::Virtual); });
     return loop;
 }
 
@@ -222,9 +225,9 @@ std::vector<RunLoop::IoWatch> RunLoop::ioWatches() const {
     return watches;
 }
 
-std::uint64_t RunLoop::ioWatchGeneration() const { return m_watches->generation; }
+std::uint64_t RunLoop::ioWatchGeneration(DriverKey) const { return m_watches->generation; }
 
-bool RunLoop::runReady(std::span<const IoReady> ready) {
+bool RunLoop::runReady(DriverKey, std::span<const IoReady> ready) {
     bool ran = false;
     for (const IoReady& entry : ready) {
         auto found = m_watches->descriptors.find(entry.id);
@@ -283,23 +286,13 @@ bool RunLoop::pollWatches(double seconds) {
         ready.push_back({ids[i - 1], events});
     }
     if (ready.empty()) return false;
-    return runReady(ready);
+    return runReady({}, ready);
 }
 
-RunLoop::ObserverId RunLoop::addTurnObserver(Task observer) {
-    ObserverId id = m_nextObserverId++;
-    m_turnObservers.emplace_back(id, std::make_shared<Task>(std::move(observer)));
-    return id;
-}
-
-void RunLoop::removeTurnObserver(ObserverId id) {
-    std::erase_if(m_turnObservers, [id](const auto& entry) { return entry.first == id; });
-}
+Observation RunLoop::addTurnObserver(Task observer) { return m_turnObservers.add(std::move(observer)); }
 
 void RunLoop::turnEnded() {
-    // A copy: an observer may add or remove observers.
-    auto observers = m_turnObservers;
-    for (auto& [id, observer] : observers) (*observer)();
+    m_turnObservers.forEach([](const Task& observer) { observer(); });
 }
 
 std::shared_ptr<void> RunLoop::beginBackgroundWork() {
@@ -384,7 +377,7 @@ void RunLoop::setWakeUpHook(std::function<void()> hook) {
     m_wakeUp = std::move(hook);
 }
 
-void RunLoop::setOuterIterationHook(std::function<void(double)> hook) { m_outerIteration = std::move(hook); }
+void RunLoop::setOuterIterationHook(DriverKey, std::function<void(double)> hook) { m_outerIteration = std::move(hook); }
 
 BackgroundQueue& BackgroundQueue::shared() {
     // The run loop is made first, so that it outlives the workers posting to it.

@@ -100,6 +100,14 @@ public:
     // them. They outlive a reset().
     Observation watchRealTimeDeadline(double seconds, Task task);
 
+    // What only the outer main loop's driver (the desktop's) can make: the calls that drive
+    // the loop from outside take one first.
+    class DriverKey {
+        friend class GLibRunLoopDriver;
+        friend class RunLoop;
+        DriverKey() = default;
+    };
+
     // The outer main loop's side of the watches (the desktop): which descriptors to wait
     // on, a number that changes whenever that set does, and the hand-back of those found
     // ready, which runs their handlers (skipping any ended meanwhile) and then the work
@@ -114,8 +122,8 @@ public:
         IoEvents events;
     };
     std::vector<IoWatch> ioWatches() const;
-    std::uint64_t ioWatchGeneration() const;
-    bool runReady(std::span<const IoReady> ready);
+    std::uint64_t ioWatchGeneration(DriverKey) const;
+    bool runReady(DriverKey, std::span<const IoReady> ready);
 
     // Work running on another thread that will post its result here. While any is
     // outstanding, a nested wait on the virtual clock waits for its post instead of
@@ -130,15 +138,13 @@ public:
     void setWakeUpHook(std::function<void()> hook);
     // On the real clock, a nested wait runs one iteration of the outer main loop (which
     // in turn calls runDue()) instead of waiting on its own; `maxWaitSeconds` bounds it.
-    void setOuterIterationHook(std::function<void(double maxWaitSeconds)> hook);
+    void setOuterIterationHook(DriverKey, std::function<void(double maxWaitSeconds)> hook);
 
     // Main thread. Observers run after each turn of the loop that ran work (runDue(), and
     // advance() on the virtual clock), also in a nested wait: the desktop window pulls
-    // the laid-out view tree from here. Observers outlive a reset(); their owner removes
-    // them.
-    using ObserverId = std::uint64_t;
-    ObserverId addTurnObserver(Task observer);
-    void removeTurnObserver(ObserverId id);
+    // the laid-out view tree from here. An observer runs for as long as the returned
+    // Observation lasts, and outlives a reset().
+    [[nodiscard]] Observation addTurnObserver(Task observer);
 
     // The thread that counts as main is the one that called reset() last.
     bool isMainThread() const { return std::this_thread::get_id() == m_mainThread.load(); }
@@ -188,8 +194,7 @@ private:
     int m_backgroundWork = 0; // guarded by m_inboxMutex
     std::function<void()> m_wakeUp;
     std::function<void(double)> m_outerIteration;
-    ObserverId m_nextObserverId = 1;
-    std::vector<std::pair<ObserverId, std::shared_ptr<Task>>> m_turnObservers;
+    ObserverList<Task> m_turnObservers;
 
     // Watches live in shared state, so that a watch that outlives the loop does nothing.
     struct Watches {

@@ -56,7 +56,7 @@ void CurlTransport::add(const UrlRequest& request, const HttpLimits& limits, std
 
 void CurlTransport::start(const UrlRequest& request, const HttpLimits& limits, std::shared_ptr<HttpTask> task) {
     const std::uint64_t id = ++m_lastId;
-    if (!task->setCancelHandler([this, id]() { abandon(id); })) return; // cancelled on the way here
+    if (!task->setCancelHandler({}, [this, id]() { abandon(id); })) return; // cancelled on the way here
     CURL* spare = nullptr;
     if (!m_spareHandles.empty()) {
         spare = m_spareHandles.back();
@@ -65,7 +65,7 @@ void CurlTransport::start(const UrlRequest& request, const HttpLimits& limits, s
     auto transfer = std::make_unique<CurlTransfer>(request, limits, spare);
     CURL* handle = transfer->handle();
     if (!handle) {
-        task->finish(urlError(UrlErrorCode::unknown));
+        task->finish({}, urlError(UrlErrorCode::unknown));
         return;
     }
     curl_easy_setopt(handle, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
@@ -75,7 +75,7 @@ void CurlTransport::start(const UrlRequest& request, const HttpLimits& limits, s
     // Adding asks curl's timer to go off at once: the transfer starts in the loop's next turn.
     if (curl_multi_add_handle(m_multi, handle) != CURLM_OK) {
         m_active.erase(id); // the transfer was never added: its handle goes with it
-        task->finish(urlError(UrlErrorCode::unknown));
+        task->finish({}, urlError(UrlErrorCode::unknown));
         return;
     }
     if (expiry < m_expiryWatchedAt) {
@@ -184,7 +184,7 @@ void CurlTransport::finish(std::uint64_t id, HttpResult result) {
     Active active = std::move(found->second);
     m_active.erase(found);
     release(std::move(active.transfer));
-    active.task->deliver(std::move(result));
+    active.task->deliver({}, std::move(result));
 }
 
 HttpResult CurlTransport::perform(CurlTransfer& transfer) {

@@ -20,20 +20,20 @@ void HttpTask::cancel() {
     endBackgroundWork();
 }
 
-void HttpTask::finish(HttpResult result) {
+void HttpTask::finish(HttpTransportKey key, HttpResult result) {
     // Settled on the main thread, so that a cancel() made there before this runs still wins.
-    RunLoop::main().post([self = shared_from_this(), result = std::move(result)]() mutable {
-        self->deliver(std::move(result));
+    RunLoop::main().post([self = shared_from_this(), key, result = std::move(result)]() mutable {
+        self->deliver(key, std::move(result));
     });
 }
 
-void HttpTask::deliver(HttpResult result) {
+void HttpTask::deliver(HttpTransportKey, HttpResult result) {
     if (m_settled.exchange(true)) return;
     endBackgroundWork();
     complete(std::move(result));
 }
 
-bool HttpTask::setCancelHandler(std::function<void()> handler) {
+bool HttpTask::setCancelHandler(HttpTransportKey, std::function<void()> handler) {
     std::lock_guard lock(m_mutex);
     if (m_settled) return false;
     m_cancelHandler = std::move(handler);

@@ -14,6 +14,14 @@ namespace platform {
 using HttpResult = Result<HttpResponse>;
 using HttpCompletion = std::function<void(HttpResult)>;
 
+// What only the carriers of a transfer can make: the calls of a task that carry its
+// outcome take one first, so that no user of a task can call them.
+class HttpTransportKey {
+    friend class HttpClient;
+    friend class CurlTransport;
+    HttpTransportKey() = default;
+};
+
 // One request in flight. Its completion runs exactly once, on the main run loop: with the
 // outcome, or with a cancelled error (-999) when cancel() comes first. Dropping the task
 // does not stop the request.
@@ -29,15 +37,15 @@ public:
 
     // Any thread. Hands the outcome to the main run loop; it is dropped there if the task was
     // cancelled or finished meanwhile.
-    void finish(HttpResult result);
+    void finish(HttpTransportKey, HttpResult result);
     // Main thread, from the loop's own work (never inside the call that started the
     // request). Runs the completion with the outcome now, unless the task was cancelled or
     // finished before.
-    void deliver(HttpResult result);
+    void deliver(HttpTransportKey, HttpResult result);
 
     // Called once by whatever carries the transfer, so that cancel() can stop it. False
     // when the task was cancelled already: the transfer is not to start.
-    bool setCancelHandler(std::function<void()> handler);
+    bool setCancelHandler(HttpTransportKey, std::function<void()> handler);
 
 private:
     void complete(HttpResult result);

@@ -1,5 +1,6 @@
 #include "platform/net/ReachabilityMonitor.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/GioReachabilitySource.h"
 
@@ -8,6 +9,10 @@ namespace platform {
 ReachabilityMonitor& ReachabilityMonitor::shared() {
     // Never destroyed: reports posted late at exit must still find it.
     static ReachabilityMonitor* monitor = new ReachabilityMonitor;
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] {
+        monitor->setStatusHandler({});
+        monitor->setSource(nullptr);
+    });
     return *monitor;
 }
 

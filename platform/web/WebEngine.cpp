@@ -60,7 +60,10 @@ ScriptResult WebEngine::evaluateScriptNow(const std::string& script) {
     return evaluateScriptNowImpl(script);
 }
 
-ScriptResult WebEngine::evaluateScriptNowImpl(const std::string& script) {
+ScriptResult WebEngine::evaluateScriptNowImpl(const std::string& script) { return evaluateScriptAndWait(script); }
+
+ScriptResult WebEngine::evaluateScriptAndWait(const std::string& script) {
+    // Shared with the completion: it may run in a nested wait of another evaluation.
     auto answer = std::make_shared<std::optional<ScriptResult>>();
     evaluateScript(script, [answer](ScriptResult result) { *answer = std::move(result); });
     while (!answer->has_value()) RunLoop::main().runOnce();

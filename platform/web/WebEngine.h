@@ -68,6 +68,10 @@ public:
     // The same, answered before the call returns (the UIWebView kind's synchronous
     // evaluation). Backends that cannot answer at once wait in a nested run of the run loop.
     ScriptResult evaluateScriptNow(const std::string& script);
+    // evaluateScript() waited for in a nested run of the main run loop, whatever the
+    // backend: other main-thread work runs meanwhile (the WKWebView kind's blocking
+    // evaluation). The one nested wait on a script; it ends, since the answer always comes.
+    ScriptResult evaluateScriptAndWait(const std::string& script);
 
     // The user agent sent with every request and seen by page scripts: the custom one
     // when set, else the backend's default.

@@ -1,5 +1,6 @@
 #include "platform/web/WebEngineBackend.h"
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/web/testing/SimulatedWebContext.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ struct Installation {
 
 Installation& installation() {
     static Installation current;
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] { WebEngineBackend::reset(); });
     return current;
 }
 

@@ -6,22 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "core/Settings.h"
 #include "platform/foundation/Keychain.h"
-#include "platform/foundation/testing/InMemoryKeychain.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Pasteboard.h"
-#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/components/MessageComposeViewController.h"
-#include "platform/components/PushClient.h"
-#include "platform/components/WeChatBridge.h"
-#include "platform/net/HttpClient.h"
-#include "platform/net/testing/ControlledReachabilitySource.h"
+#include "platform/foundation/testing/InMemoryKeychain.h"
 #include "platform/net/ReachabilityMonitor.h"
-#include "platform/ui/views/AlertView.h"
-#include "platform/ui/controllers/Application.h"
-#include "platform/ui/drawing/Screen.h"
+#include "platform/net/testing/ControlledReachabilitySource.h"
 
 namespace parvela::test {
 namespace {
@@ -42,28 +32,17 @@ class FreshState : public ::testing::EmptyTestEventListener {
         ::setenv("XDG_CONFIG_HOME", (g_folder / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (g_folder / "data").c_str(), 1);
 
-        platform::RunLoop::main().reset(platform::RunLoop::ClockKind::Virtual);
-        platform::NotificationCenter::defaultCenter().removeAll();
-        platform::Keychain::install(std::make_shared<platform::InMemoryKeychain>());
+        // Every installed service, hook and shared registry back to how the process
+        // starts; then this test's own: its store, an in-memory keychain, reachability
+        // under its control.
+        platform::ProcessState::resetAll();
         platform::UserDefaults::resetStandard(g_folder / "defaults.plist");
-        PVSettings::reset();
-        platform::Application::shared().reset();
-        platform::Screen::main().reset();
-        platform::PushClient::install(std::make_shared<platform::LocalPushClient>());
-        platform::Pasteboard::installGeneral(nullptr);
-        platform::WeChatBridge::reset();
-        platform::MessageComposeViewController::unregister();
-        platform::HttpClient::setAdditionalCertificateAuthorities(std::nullopt);
-        auto& reachability = platform::ReachabilityMonitor::shared();
-        reachability.setStatusHandler({});
+        platform::Keychain::install(std::make_shared<platform::InMemoryKeychain>());
         g_reachability = std::make_shared<platform::ControlledReachabilitySource>();
-        reachability.setSource(g_reachability);
+        platform::ReachabilityMonitor::shared().setSource(g_reachability);
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
-        platform::RunLoop::main().reset(platform::RunLoop::ClockKind::Virtual);
-        platform::NotificationCenter::defaultCenter().removeAll();
-        platform::AlertView::dismissAll();
-        platform::Application::shared().reset();
+        platform::ProcessState::resetAll();
         std::error_code ignored;
         std::filesystem::remove_all(g_folder, ignored);
     }

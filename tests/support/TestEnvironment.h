@@ -8,13 +8,14 @@ class ControlledReachabilitySource;
 
 namespace parvela::test {
 
-// Before every test: the main run loop on a fresh virtual clock, an empty default
-// notification centre, a new in-memory keychain, a standard defaults store in a new
-// temporary folder, the bundle's resources from the source tree, the build-time settings,
-// the application and screen at their defaults, a local push client, a reachability
-// monitor on a controlled source (reachable), an empty in-memory pasteboard, a WeChat
-// bridge with no id, no message composer and no extra certificate authorities; after it,
-// no alert view left showing.
+// Before and after every test, the whole process-wide state back to how the process starts
+// (platform::ProcessState::resetAll(): the main run loop on a fresh virtual clock, no
+// notification observers, the application, screen and build-time settings at their
+// defaults, a local push client, an empty in-memory pasteboard, a WeChat bridge with no
+// id, no message composer, no web backend, no extra certificate authorities, no alert view
+// showing); then, before it, the test's own: a standard defaults store in a new temporary
+// folder, a new in-memory keychain and a reachability monitor on a controlled source
+// (reachable).
 void installFreshStatePerTest();
 
 // The temporary folder of the running test (removed after it).

@@ -2,6 +2,7 @@
 
 #include "core/PVLogin.h"
 #include "core/PVNetWorkManager.h"
+#include "core/PVStoredSettings.h"
 #include "core/categories/ObjectCommon.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "web/PVWebViewBaseController.h"
@@ -23,8 +24,8 @@ bool PVMineWebViewLoginSuccess::process(const platform::UrlRequest& request) {
     // An address the defaults refuse (one holding NUL) counts as none: the previous login's
     // must not stay to be reloaded.
     auto afterLogin = PVLoginSuccessCheck::afterLoginAddress(url);
-    if (!afterLogin || !ObjectCommon::saveToUserDefaultsWithValue(platform::Value(*afterLogin), loadURLAfterLoginKey)) {
-        ObjectCommon::saveToUserDefaultsWithValue(std::nullopt, loadURLAfterLoginKey);
+    if (!afterLogin || !ObjectCommon::saveToUserDefaultsWithValue(platform::Value(*afterLogin), PVStoredSettings::loadURLAfterLogin)) {
+        ObjectCommon::saveToUserDefaultsWithValue(std::nullopt, PVStoredSettings::loadURLAfterLogin);
     }
     PVNetWorkManager::getUserInfoWithToken(url);
     // The observers may let go of screens; keep the host until the screens are closed.

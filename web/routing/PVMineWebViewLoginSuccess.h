@@ -12,5 +12,4 @@ public:
     bool process(const platform::UrlRequest& request) override;
 
     static constexpr const char* loginSuccessName = "loginSuccess";
-    static constexpr const char* loadURLAfterLoginKey = "loadURLAfterLogin";
 };

@@ -3,6 +3,7 @@
 #include "core/PVAlertShow.h"
 #include "core/PVLogin.h"
 #include "core/PVNetWorkManager.h"
+#include "core/PVStoredSettings.h"
 #include "core/Settings.h"
 #include "core/categories/MutableURLRequestHTTPMethod.h"
 #include "core/categories/ObjectCommon.h"
@@ -26,7 +27,7 @@ bool PVWebViewLogoutSuccessRoute::matches(const platform::UrlRequest& request) {
 }
 
 bool PVWebViewLogoutSuccessRoute::process(const platform::UrlRequest& request) {
-    bool asking = platform::UserDefaults::standard().stringForKey(logoutFlagKey) == "false";
+    bool asking = platform::UserDefaults::standard().stringForKey(PVStoredSettings::logoutFlag) == "false";
     if (asking) {
         if (request.absoluteString() == PVSiteRoot() + "/logout") {
             PVAlertShow::logoutAlertWithDetermineLogoutBlock(logoutConfirmHandler(request), logoutCancelHandler());
@@ -46,7 +47,7 @@ std::function<void()> PVWebViewLogoutSuccessRoute::logoutConfirmHandler(platform
         // Written after the load was asked for and before it is decided: every engine asks
         // for a navigation decision on a later turn of the run loop (WebEngine::load), so
         // the re-sent request meets "true" and loads.
-        save("true", logoutFlagKey);
+        save("true", PVStoredSettings::logoutFlag);
     };
 }
 
@@ -64,12 +65,12 @@ std::function<void()> PVWebViewLogoutSuccessRoute::logoutCancelHandler() {
 
 void PVWebViewLogoutSuccessRoute::signOutLocally() {
     PVLogin::logoutSuccess();
-    save("", "userIdentifier");
+    save("", PVStoredSettings::userIdentifier);
     PVNetWorkManager::sendDeviceTokenAndUserIDToClient();
-    save("false", logoutFlagKey);
+    save("false", PVStoredSettings::logoutFlag);
     auto screen = host();
     if (screen && screen->webView()) screen->webView()->loadRequestFromString(std::string());
-    save("logout", "refreshMineHTML");
+    save("logout", PVStoredSettings::refreshMineHTML);
     if (!screen || !screen->storyboard()) return;
     if (auto login = screen->storyboard()->instantiateViewControllerWithIdentifier(loginScreenIdentifier)) {
         screen->presentViewController(login, platform::Animated::Yes);

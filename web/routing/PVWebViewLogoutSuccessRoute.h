@@ -28,7 +28,6 @@ public:
     // "取消": logs and changes nothing.
     static std::function<void()> logoutCancelHandler();
 
-    static constexpr const char* logoutFlagKey = "logoutFlag";
     static constexpr const char* loginScreenIdentifier = "loginViewController";
 
 private:

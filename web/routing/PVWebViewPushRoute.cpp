@@ -1,12 +1,12 @@
 #include "web/routing/PVWebViewPushRoute.h"
 
+#include "core/PVLogin.h"
 #include "core/Settings.h"
 #include "core/categories/StringContains.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "web/PVWebViewBaseController.h"
 #include "web/routing/PVRouteScreens.h"
-#include "web/routing/PVRouteRequest.h"
 
 using StringContains::myContainsString;
 
@@ -22,11 +22,11 @@ bool PVCategoryWebViewPushRoute::matches(const platform::UrlRequest& request) {
 }
 
 bool PVMineWebViewPushRoute::matches(const platform::UrlRequest& request) {
-    return PVRouteRequest::isLoggedIn() && !myContainsString(request.absoluteString(), "home");
+    return PVLogin::isLoggedIn() && !myContainsString(request.absoluteString(), "home");
 }
 
 bool PVMessagePushRoute::matches(const platform::UrlRequest& request) {
-    return PVRouteRequest::isLoggedIn() && !myContainsString(request.absoluteString(), "message");
+    return PVLogin::isLoggedIn() && !myContainsString(request.absoluteString(), "message");
 }
 
 bool PVWebViewPushRoute::process(const platform::UrlRequest& request) {

@@ -1,5 +1,6 @@
 #include "web/screens/PVCateExtensionViewController.h"
 
+#include "core/PVStoredSettings.h"
 #include "core/categories/BarButtonItemCommon.h"
 #include "core/categories/StringCommon.h"
 #include "platform/components/WeChatBridge.h"
@@ -114,6 +115,6 @@ void PVCateExtensionViewController::shareInfo() {
 void PVCateExtensionViewController::reloadCateExtensionVC() {
     if (webView()) {
         webView()->loadRequestFromString(
-            platform::UserDefaults::standard().stringForKey(PVMineWebViewLoginSuccess::loadURLAfterLoginKey));
+            platform::UserDefaults::standard().stringForKey(PVStoredSettings::loadURLAfterLogin));
     }
 }

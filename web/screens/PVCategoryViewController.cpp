@@ -1,5 +1,6 @@
 #include "web/screens/PVCategoryViewController.h"
 
+#include "core/PVStoredSettings.h"
 #include "core/Settings.h"
 #include "core/categories/ObjectCommon.h"
 #include "web/routing/PVWebViewBlankRoute.h"
@@ -17,5 +18,6 @@ std::optional<std::string> PVCategoryViewController::defaultURL() { return PVSit
 
 void PVCategoryViewController::viewDidAppear(bool animated) {
     PVWebViewBaseController::viewDidAppear(animated);
-    ObjectCommon::saveToUserDefaultsWithValue(platform::Value(PVSiteRoot() + "/pitches/search"), refreshHTMLKey);
+    ObjectCommon::saveToUserDefaultsWithValue(platform::Value(PVSiteRoot() + "/pitches/search"),
+                                              PVStoredSettings::refreshHTML);
 }

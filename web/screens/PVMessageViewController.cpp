@@ -1,8 +1,9 @@
 #include "web/screens/PVMessageViewController.h"
 
+#include "core/PVLogin.h"
+#include "core/PVStoredSettings.h"
 #include "core/Settings.h"
 #include "core/categories/ObjectCommon.h"
-#include "web/routing/PVRouteRequest.h"
 #include "web/routing/PVWebViewBlankRoute.h"
 #include "web/routing/PVWebViewPushRoute.h"
 #include "web/PVWebViewRouter.h"
@@ -22,13 +23,13 @@ void PVMessageViewController::initWebViewRouter() {
 }
 
 std::optional<std::string> PVMessageViewController::defaultURL() {
-    if (!PVRouteRequest::isLoggedIn()) return std::nullopt;
+    if (!PVLogin::isLoggedIn()) return std::nullopt;
     return messagesAddress();
 }
 
 void PVMessageViewController::viewDidAppear(bool animated) {
     PVWebViewBaseController::viewDidAppear(animated);
-    ObjectCommon::saveToUserDefaultsWithValue(platform::Value(messagesAddress()), refreshHTMLKey);
+    ObjectCommon::saveToUserDefaultsWithValue(platform::Value(messagesAddress()), PVStoredSettings::refreshHTML);
 }
 
 void PVMessageViewController::userLoginSuccess() {

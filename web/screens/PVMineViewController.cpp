@@ -1,9 +1,10 @@
 #include "web/screens/PVMineViewController.h"
 
+#include "core/PVLogin.h"
+#include "core/PVStoredSettings.h"
 #include "core/Settings.h"
 #include "core/categories/ObjectCommon.h"
 #include "platform/foundation/UserDefaults.h"
-#include "web/routing/PVRouteRequest.h"
 #include "web/routing/PVWebViewBlankRoute.h"
 #include "web/routing/PVWebViewLogoutSuccessRoute.h"
 #include "web/routing/PVWebViewPushRoute.h"
@@ -12,7 +13,7 @@
 
 void PVMineViewController::viewDidLoad() {
     PVWebViewBaseController::viewDidLoad();
-    ObjectCommon::saveToUserDefaultsWithValue(platform::Value("logout"), refreshMineHTMLKey);
+    ObjectCommon::saveToUserDefaultsWithValue(platform::Value("logout"), PVStoredSettings::refreshMineHTML);
     m_loginObservation = observeLoginSuccess(std::static_pointer_cast<PVMineViewController>(sharedSelf()),
                                              &PVMineViewController::userLoginSuccess);
 }
@@ -27,17 +28,17 @@ void PVMineViewController::initWebViewRouter() {
 }
 
 std::optional<std::string> PVMineViewController::defaultURL() {
-    if (!PVRouteRequest::isLoggedIn()) return std::nullopt;
+    if (!PVLogin::isLoggedIn()) return std::nullopt;
     return PVSiteRoot() + "/home";
 }
 
 void PVMineViewController::viewDidAppear(bool animated) {
     PVWebViewBaseController::viewDidAppear(animated);
-    ObjectCommon::saveToUserDefaultsWithValue(platform::Value(PVSiteRoot() + "/home"), refreshHTMLKey);
-    if (PVRouteRequest::isLoggedIn() &&
-        platform::UserDefaults::standard().stringForKey(refreshMineHTMLKey) == "logout") {
+    ObjectCommon::saveToUserDefaultsWithValue(platform::Value(PVSiteRoot() + "/home"), PVStoredSettings::refreshHTML);
+    if (PVLogin::isLoggedIn() &&
+        platform::UserDefaults::standard().stringForKey(PVStoredSettings::refreshMineHTML) == "logout") {
         if (webView()) webView()->loadRequestFromString(defaultURL());
-        ObjectCommon::saveToUserDefaultsWithValue(platform::Value("login"), refreshMineHTMLKey);
+        ObjectCommon::saveToUserDefaultsWithValue(platform::Value("login"), PVStoredSettings::refreshMineHTML);
     }
 }
 

@@ -14,8 +14,6 @@ public:
     // "loginSuccess": loads defaultURL, asked anew.
     void userLoginSuccess();
 
-    static constexpr const char* refreshMineHTMLKey = "refreshMineHTML";
-
 protected:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;

@@ -1,6 +1,7 @@
 #include "web/screens/PVWebViewController.h"
 
 #include "core/PVNetWorkManager.h"
+#include "core/PVStoredSettings.h"
 #include "core/Settings.h"
 #include "core/categories/ObjectCommon.h"
 #include "web/routing/PVWebViewBlankRoute.h"
@@ -14,6 +15,6 @@ void PVWebViewController::initWebViewRouter() {
 
 void PVWebViewController::viewWillAppear(bool animated) {
     PVWebViewBaseController::viewWillAppear(animated);
-    ObjectCommon::saveToUserDefaultsWithValue(platform::Value(PVSiteRoot()), refreshHTMLKey);
+    ObjectCommon::saveToUserDefaultsWithValue(platform::Value(PVSiteRoot()), PVStoredSettings::refreshHTML);
     std::make_shared<PVNetWorkManager>()->compareVersionWithSever();
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -31,6 +32,7 @@ void forEachController(ViewController& controller, const std::function<void(View
 Application& Application::shared() {
     // Never destroyed: controllers it keeps must not be torn down after the statics they use.
     static Application* application = new Application;
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] { application->reset(); });
     return *application;
 }
 

@@ -1,9 +1,12 @@
 #include "platform/ui/drawing/Screen.h"
 
+#include "platform/foundation/ProcessState.h"
+
 namespace platform {
 
 Screen& Screen::main() {
     static Screen screen;
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] { screen.reset(); });
     return screen;
 }
 

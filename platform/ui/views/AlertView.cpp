@@ -2,15 +2,29 @@
 
 #include <algorithm>
 
+#include "platform/foundation/ProcessState.h"
+
 namespace platform {
 namespace {
 
+std::function<void(AlertView&, bool)>& visibilityObserver();
+
+// The alerts shown go first, so that the observer hears of each, then the observer.
+void resetsWithProcess() {
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] {
+        AlertView::dismissAll();
+        visibilityObserver() = nullptr;
+    });
+}
+
 std::vector<std::shared_ptr<AlertView>>& shownAlerts() {
+    resetsWithProcess();
     static std::vector<std::shared_ptr<AlertView>> alerts;
     return alerts;
 }
 
 std::function<void(AlertView&, bool)>& visibilityObserver() {
+    resetsWithProcess();
     static std::function<void(AlertView&, bool)> observer;
     return observer;
 }

@@ -126,7 +126,7 @@ TEST(RunLoop, RealClockRunsDelayedWorkAfterItsDelay) {
 TEST(RunLoop, TurnObserversRunAfterEachTurnThatRanWorkUntilRemoved) {
     RunLoop& loop = RunLoop::main();
     std::vector<std::string> seen;
-    auto id = loop.addTurnObserver([&] { seen.push_back("turn"); });
+    auto turns = loop.addTurnObserver([&] { seen.push_back("turn"); });
     loop.post([&] { seen.push_back("a"); });
     loop.post([&] { seen.push_back("b"); });
     loop.runDue();
@@ -134,7 +134,7 @@ TEST(RunLoop, TurnObserversRunAfterEachTurnThatRanWorkUntilRemoved) {
     loop.postAfter(1, [&] { seen.push_back("c"); });
     loop.advance(0.5);
     loop.advance(1);
-    loop.removeTurnObserver(id);
+    turns.end();
     loop.post([&] { seen.push_back("d"); });
     loop.runDue();
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "turn", "c", "turn", "d"}));
