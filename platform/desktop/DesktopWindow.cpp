@@ -509,18 +509,26 @@ void DesktopWindow::enterPage(GtkWidget* widget, GtkDirectionType direction) {
 }
 
 bool DesktopWindow::keyPressed(const GdkEventKey* event) {
-    // A key the page did not use comes back from WebKitGTK as the same event: it was the
-    // page's, and what it does outside the page (Tab leaving it) has been done already.
-    std::pair<guint32, unsigned> press{event->time, event->hardware_keycode};
-    if (std::find(m_recentPresses.begin(), m_recentPresses.end(), press) != m_recentPresses.end()) return TRUE;
-    m_recentPresses.push_back(press);
-    if (m_recentPresses.size() > 16) m_recentPresses.pop_front();
-    bool repeat = !m_keysDown.insert(event->hardware_keycode).second;
     update();
     auto key = keyOf(event);
     auto focused = m_focus.focused();
     bool modal = m_focus.modalView() != nullptr;
-    if (!modal && focused && isWebPage(*focused) && key != Key::Back) return false;
+    std::pair<guint32, unsigned> press{event->time, event->hardware_keycode};
+    if (!modal && focused && isWebPage(*focused) && key != Key::Back) {
+        m_keysDown.insert(event->hardware_keycode);
+        m_pagePresses.push_back(press);
+        if (m_pagePresses.size() > 16) m_pagePresses.pop_front();
+        return false;
+    }
+    // A key the page did not use comes back from WebKitGTK as the same event, after the
+    // page may have handed the focus on (Tab at its last field): it was the page's, and
+    // what it does outside the page has been done.
+    auto given = std::find(m_pagePresses.begin(), m_pagePresses.end(), press);
+    if (given != m_pagePresses.end()) {
+        m_pagePresses.erase(given);
+        return TRUE;
+    }
+    bool repeat = !m_keysDown.insert(event->hardware_keycode).second;
     if (key && !repeat) {
         m_focus.press(*key);
         auto now = m_focus.focused();

@@ -137,8 +137,9 @@ private:
     std::weak_ptr<View> m_ringView;
     // The keys down now (hardware codes): a press of one of them is a repeat.
     std::set<unsigned> m_keysDown;
-    // The last key presses seen (time, hardware code), to know those WebKitGTK gives back.
-    std::deque<std::pair<guint32, unsigned>> m_recentPresses;
+    // The last key presses given to a page (time, hardware code), to know those WebKitGTK
+    // gives back.
+    std::deque<std::pair<guint32, unsigned>> m_pagePresses;
 
     // A press on a page resting at its top, or on a web view that takes swipes, held back
     // until the pointer shows whether it pulls the page down or swipes (then it is a touch
