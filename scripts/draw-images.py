@@ -118,6 +118,10 @@ def draw_dots():
 
 # Intro pages: flat shapes drawn row by row (large images, no smoothing needed).
 PAGE_COLOURS = [(0x3B, 0xBD, 0x79), (0x2A, 0x9D, 0xB8), (0x4A, 0x6F, 0xD0)]
+# The band along the bottom edge where the page dots rest: dark, so that both dot colours
+# (the light grey and the green, which is also the first page's colour) stand out on it.
+DOT_BAND = (0x24, 0x30, 0x3C)
+DOT_BAND_HEIGHT = 0.08
 # Pixel sizes at 2x of each device class's screen.
 DEVICE_SIZES = {"_ip4": (640, 960), "_ip5": (640, 1136), "_ip6": (750, 1334), "_ip6+": (828, 1472)}
 
@@ -151,6 +155,8 @@ def draw_page(index, width, height):
         for top, bar_width in bars:
             if top <= y < top + height * 0.025:
                 fill_span(y, cx - bar_width / 2, cx + bar_width / 2, pale)
+        if y >= height * (1 - DOT_BAND_HEIGHT):
+            fill_span(y, 0, width, bytes((*DOT_BAND, 255)))
     return pixels
 
 

@@ -61,6 +61,8 @@ void QSActionSheet::initSubViews() {
     m_items.clear();
     setBackgroundColor(Color::clear());
     setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    // The page behind gets no key while the sheet is up, from its slide in to its slide out.
+    setAccessibilityViewIsModal(true);
 
     m_maskView = std::make_shared<platform::View>(frame());
     m_maskView->setBackgroundColor(Color::white(0, 0.3));
@@ -329,6 +331,12 @@ void QSActionSheet::destructiveButtonClicked(platform::Button& button) {
 }
 
 void QSActionSheet::cancelButtonClicked(platform::Button&) { dismiss(); }
+
+bool QSActionSheet::accessibilityPerformEscape() {
+    if (!m_showing || !m_cancelButton) return false;
+    cancelButtonClicked(*m_cancelButton);
+    return true;
+}
 
 void QSActionSheet::scrollViewDidEndDecelerating(platform::ScrollView& scrollView) {
     const double width = bounds().width();

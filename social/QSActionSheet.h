@@ -49,6 +49,8 @@ public:
     void dismiss();
 
     void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
+    // Escape: as the cancel button.
+    bool accessibilityPerformEscape() override;
 
     std::shared_ptr<platform::View> referView() const { return m_referView.lock(); }
     const std::shared_ptr<platform::View>& maskView() const { return m_maskView; }

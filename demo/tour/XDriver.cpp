@@ -127,6 +127,18 @@ void XDriver::type(const std::string& text) {
     }
 }
 
+void XDriver::key(const std::string& name, const std::vector<std::string>& held) {
+    auto code = [this](const std::string& each) { return XKeysymToKeycode(m_display, XStringToKeysym(each.c_str())); };
+    for (const auto& modifier : held) XTestFakeKeyEvent(m_display, code(modifier), True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code(name), True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code(name), False, CurrentTime);
+    for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) {
+        XTestFakeKeyEvent(m_display, code(*modifier), False, CurrentTime);
+    }
+    XFlush(m_display);
+    pause(0.02);
+}
+
 XDriver::Picture XDriver::picture() {
     Picture shown;
     int x = 0, y = 0;

@@ -32,6 +32,9 @@ public:
     void drag(int fromX, int fromY, int toX, int toY, int steps = 12);
     // Types letters, digits and a few punctuation marks.
     void type(const std::string& text);
+    // A key by its X name ("Tab", "Escape", "Return"), with modifier keys ("Alt_L") held
+    // around it.
+    void key(const std::string& name, const std::vector<std::string>& held = {});
 
     // The window's picture as the screen shows it, 0xRRGGBB per pixel, row by row.
     struct Picture {

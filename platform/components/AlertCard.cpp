@@ -172,6 +172,14 @@ bool AlertCard::isShown() const {
     return overlay && !overlay->isDismissing();
 }
 
+bool AlertCard::cancel() {
+    auto cancel = std::find_if(m_actions.begin(), m_actions.end(),
+                               [](const auto& action) { return action->style() == AlertActionStyle::Cancel; });
+    if (cancel == m_actions.end() || !isShown()) return false;
+    buttonTapped(static_cast<std::size_t>(cancel - m_actions.begin()));
+    return true;
+}
+
 // The hide starts first, so the handler runs while the card fades out; a second tap
 // meanwhile finds the card hiding and runs nothing.
 void AlertCard::buttonTapped(std::size_t index) {

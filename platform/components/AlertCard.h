@@ -85,6 +85,9 @@ public:
     // Shrinks the card while the overlay fades out, in 0.3 s, then takes the overlay away.
     // Does nothing unless the card is shown and not hiding already.
     void hide();
+    // As a tap on the button of the first cancel-style action. Answers false, doing
+    // nothing, when the card has no such action or is not shown.
+    bool cancel();
     // From show() until the overlay has been taken away.
     bool isPresented() const { return !m_overlay.expired(); }
     // Presented and not hiding: its buttons take taps.

@@ -9,6 +9,7 @@ namespace platform {
 AlertOverlay::AlertOverlay(std::shared_ptr<AlertCard> card, AlertBackgroundTap backgroundTap)
     : m_card(std::move(card)), m_dimmingView(std::make_shared<View>()), m_backgroundTap(backgroundTap) {
     setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    setAccessibilityViewIsModal(true);
     m_dimmingView->setBackgroundColor(Color::black().withAlpha(dimmingAlpha));
     m_dimmingView->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     // Taps on the card between its buttons end here, not in a recognizer behind the alert.

@@ -29,6 +29,9 @@ public:
     // Animates both out, then leaves the window. A second call does nothing.
     void dismiss();
 
+    // Escape: the card's cancel action, where it has one.
+    bool accessibilityPerformEscape() override { return m_card->cancel(); }
+
 private:
     void placeCard(double topOffset);
     std::shared_ptr<AlertOverlay> sharedSelf();

@@ -17,6 +17,7 @@ public:
     void scrollViewDidEndDecelerating(ScrollView& scrollView) override {
         m_intro.scrollViewDidEndDecelerating(scrollView);
     }
+    void scrollViewDidEndScrollingAnimation(ScrollView& scrollView) override { m_intro.leaveIfBeyondLastPage(scrollView); }
 
 private:
     IntroView& m_intro;
@@ -24,6 +25,8 @@ private:
 
 IntroView::IntroView(const Rect& frame, std::vector<IntroPage> pages)
     : View(frame), m_pages(std::move(pages)), m_scrollView(std::make_shared<ScrollView>(bounds())) {
+    // Shown full screen, it has the keyboard until it has gone.
+    setAccessibilityViewIsModal(true);
     m_scrollView->setPagingEnabled(true);
     m_scrollView->setShowsHorizontalScrollIndicator(false);
     m_scrollView->setShowsVerticalScrollIndicator(false);
@@ -153,6 +156,28 @@ void IntroView::hideWithFadeOutDuration(double duration) {
     animate(duration, [this] { setAlpha(0); }, [self](bool) { self->removeFromSuperview(); });
 }
 
+bool IntroView::keyPressed(Key key) {
+    int step = 0;
+    switch (key) {
+    case Key::Right:
+    case Key::Down:
+    case Key::Enter:
+    case Key::Space: step = 1; break;
+    case Key::Left:
+    case Key::Up: step = -1; break;
+    default: return false;
+    }
+    double width = bounds().width();
+    if (m_leaving || width <= 0 || m_pages.empty()) return true;
+    // From the page it is on, or moving to: a key during the slide goes on from there.
+    int page = static_cast<int>(std::lround(m_scrollView->contentOffset().x / width));
+    if (m_scrollView->isAnimating(AnimatedProperty::Bounds)) page = m_keyPage;
+    int last = pageCount() - 1 + (m_swipeToExit ? 1 : 0);
+    m_keyPage = std::clamp(page + step, 0, last);
+    m_scrollView->setContentOffset({width * m_keyPage, 0}, Animated::Yes);
+    return true;
+}
+
 void IntroView::scrollViewDidScroll(ScrollView& scrollView) {
     double width = bounds().width();
     if (width <= 0) return;
@@ -165,7 +190,9 @@ void IntroView::scrollViewDidScroll(ScrollView& scrollView) {
     performWithoutAnimation([&] { setAlpha(std::clamp(1 - beyond / width, 0.0, 1.0)); });
 }
 
-void IntroView::scrollViewDidEndDecelerating(ScrollView& scrollView) {
+void IntroView::scrollViewDidEndDecelerating(ScrollView& scrollView) { leaveIfBeyondLastPage(scrollView); }
+
+void IntroView::leaveIfBeyondLastPage(ScrollView& scrollView) {
     double width = bounds().width();
     if (!m_swipeToExit || m_leaving || width <= 0) return;
     if (scrollView.contentOffset().x >= width * pageCount() - 0.5) {

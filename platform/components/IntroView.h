@@ -61,6 +61,10 @@ public:
     // Fades out over `duration`, then leaves its superview.
     void hideWithFadeOutDuration(double duration = defaultFadeDuration);
 
+    // The keyboard pages as the swipe does: Right, Down, Enter and Space forward (past the
+    // last page with swipe-to-exit, the intro leaves), Left and Up back.
+    bool keyPressed(Key key) override;
+
 protected:
     void layoutSubviews() override;
 
@@ -68,6 +72,7 @@ private:
     class ScrollFollower;
     void scrollViewDidScroll(ScrollView& scrollView);
     void scrollViewDidEndDecelerating(ScrollView& scrollView);
+    void leaveIfBeyondLastPage(ScrollView& scrollView);
     void placeSkipButton();
     void placePageControl();
     int pageCount() const { return static_cast<int>(m_pages.size()); }
@@ -81,6 +86,8 @@ private:
     std::shared_ptr<PageControl> m_pageControl;
     bool m_swipeToExit = false;
     bool m_leaving = false;
+    // The page the last key moved to.
+    int m_keyPage = 0;
     double m_skipButtonY = 0;
     double m_pageControlY = 0;
     IntroSkipButtonAlignment m_skipButtonAlignment = IntroSkipButtonAlignment::Center;

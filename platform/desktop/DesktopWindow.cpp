@@ -54,6 +54,49 @@ void showApplicationIcon(GtkWindow* toplevel) {
     gtk_window_set_icon_name(toplevel, iconName);
 }
 
+// A web view showing its page in a WebKitGTK widget, which takes the keys itself.
+bool isWebPage(const View& view) {
+    const auto* webView = dynamic_cast<const WebEngineView*>(&view);
+    return webView && WebKitEngine::of(webView->engine());
+}
+
+GtkWidget* pageWidget(const View& view) {
+    return WebKitEngine::of(static_cast<const WebEngineView&>(view).engine())->widget();
+}
+
+// The pointer's back button (X button 8).
+constexpr guint backButton = 8;
+
+std::optional<Key> keyOf(const GdkEventKey* event) {
+    auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+    bool shift = modifiers == GDK_SHIFT_MASK;
+    if (modifiers == GDK_MOD1_MASK && (event->keyval == GDK_KEY_Left || event->keyval == GDK_KEY_KP_Left)) return Key::Back;
+    if (event->keyval == GDK_KEY_Back) return Key::Back;
+    if (event->keyval == GDK_KEY_ISO_Left_Tab || ((event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_KP_Tab) && shift)) {
+        return Key::BackTab;
+    }
+    if (modifiers != 0) return std::nullopt;
+    switch (event->keyval) {
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab: return Key::Tab;
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter: return Key::Enter;
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space: return Key::Space;
+    case GDK_KEY_Escape: return Key::Escape;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left: return Key::Left;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right: return Key::Right;
+    case GDK_KEY_Up:
+    case GDK_KEY_KP_Up: return Key::Up;
+    case GDK_KEY_Down:
+    case GDK_KEY_KP_Down: return Key::Down;
+    default: return std::nullopt;
+    }
+}
+
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const PixelRect&) const = default;
@@ -146,7 +189,7 @@ public:
 
 DesktopWindow::DesktopWindow(std::shared_ptr<Window> window)
     : m_window(std::move(window)), m_toplevel(GObjectRef<GtkWidget>::retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
-      m_windowTarget{this, nullptr} {
+      m_windowTarget{this, nullptr}, m_focus(*m_window, isWebPage) {
     GtkWidget* toplevel = m_toplevel.get();
     // It opens at the tree's size and resizes freely above a minimum; the tree follows.
     Size size = m_size = m_window->bounds().size;
@@ -154,6 +197,11 @@ DesktopWindow::DesktopWindow(std::shared_ptr<Window> window)
                                 static_cast<int>(std::lround(size.height)));
     g_signal_connect(toplevel, "delete-event", G_CALLBACK(onDelete), this);
     showApplicationIcon(GTK_WINDOW(toplevel));
+    // Before GTK's own handling, which gives keys to the focused widget.
+    g_signal_connect(toplevel, "key-press-event", G_CALLBACK(onKeyPress), this);
+    g_signal_connect(toplevel, "key-release-event", G_CALLBACK(onKeyRelease), this);
+    g_signal_connect(toplevel, "focus-out-event", G_CALLBACK(onFocusOut), this);
+    g_signal_connect(toplevel, "focus", G_CALLBACK(onFocusMove), this);
 
     m_overlay = gtk_overlay_new();
     gtk_widget_set_size_request(m_overlay, static_cast<int>(std::lround(std::min(size.width, minimumSize.width))),
@@ -244,6 +292,7 @@ void DesktopWindow::update() {
         moved |= slot->hide();
     }
     if (order != m_order) arrange(order);
+    syncFocus();
     for (GtkWidget* layer : m_layers) gtk_widget_queue_draw(layer);
     if (moved) gtk_widget_queue_resize(m_overlay);
     m_updating = false;
@@ -342,6 +391,12 @@ bool DesktopWindow::isPage(const std::shared_ptr<View>& hit, const WebSlot* slot
 
 bool DesktopWindow::pointerPressed(const GdkEventButton* event, WebSlot* slot) {
     if (m_replaying) return false;
+    if (event->button == backButton) {
+        // Not the page's history: the screen's Back, as Alt+Left.
+        if (event->type == GDK_BUTTON_PRESS) m_focus.press(Key::Back);
+        update();
+        return true;
+    }
     Point point = windowPoint(reinterpret_cast<const GdkEvent*>(event));
     if (m_held) return holdPress(event, slot, point);
     if (slot && isPage(m_window->hitTest(point), slot)) {
@@ -408,6 +463,7 @@ bool DesktopWindow::pointerMoved(const GdkEventMotion* event, WebSlot* slot) {
 
 bool DesktopWindow::pointerReleased(const GdkEventButton* event, WebSlot* slot) {
     if (m_replaying) return false;
+    if (event->button == backButton) return true;
     if (event->button != GDK_BUTTON_PRIMARY) return !slot;
     if (m_held) {
         giveHeldPressToPage();
@@ -459,12 +515,116 @@ bool DesktopWindow::wheelScrolled(const GdkEventScroll* event, WebSlot* slot) {
     return true;
 }
 
+// The keyboard.
+
+void DesktopWindow::syncFocus() {
+    GtkWidget* gtkFocus = gtk_window_get_focus(gtkWindow());
+    // A page the user clicked took GTK's focus itself.
+    if (gtkFocus && gtkFocus != m_focusWidget) {
+        for (auto& slot : m_slots) {
+            if (slot->web.get() != gtkFocus) continue;
+            if (auto webView = slot->webView.lock()) m_focus.setFocused(webView);
+        }
+    }
+    auto focused = m_focus.focused();
+    bool onPage = focused && isWebPage(*focused);
+    GtkWidget* wanted = onPage ? pageWidget(*focused) : nullptr;
+    if (wanted && gtkFocus != wanted) {
+        gtk_widget_grab_focus(wanted);
+    } else if (!wanted && gtkFocus) {
+        gtk_window_set_focus(gtkWindow(), nullptr);
+    }
+    m_focusWidget = wanted;
+    m_ringView = onPage || focused == m_focus.modalView() ? nullptr : focused;
+}
+
+void DesktopWindow::enterPage(GtkWidget* widget, GtkDirectionType direction) {
+    // From outside, as a tab into it: the page's first (or last) field takes the focus.
+    gtk_widget_child_focus(widget, direction);
+    if (gtk_window_get_focus(gtkWindow()) != widget) gtk_widget_grab_focus(widget);
+    m_focusWidget = widget;
+}
+
+bool DesktopWindow::keyPressed(const GdkEventKey* event) {
+    update();
+    auto key = keyOf(event);
+    auto focused = m_focus.focused();
+    bool modal = m_focus.modalView() != nullptr;
+    std::pair<guint32, unsigned> press{event->time, event->hardware_keycode};
+    if (!modal && focused && isWebPage(*focused) && key != Key::Back) {
+        m_keysDown.insert(event->hardware_keycode);
+        m_pagePresses.push_back(press);
+        if (m_pagePresses.size() > 16) m_pagePresses.pop_front();
+        return false;
+    }
+    // A key the page did not use comes back from WebKitGTK as the same event, after the
+    // page may have handed the focus on (Tab at its last field): it was the page's, and
+    // what it does outside the page has been done.
+    auto given = std::find(m_pagePresses.begin(), m_pagePresses.end(), press);
+    if (given != m_pagePresses.end()) {
+        m_pagePresses.erase(given);
+        return TRUE;
+    }
+    bool repeat = !m_keysDown.insert(event->hardware_keycode).second;
+    if (key && !repeat) {
+        m_focus.press(*key);
+        auto now = m_focus.focused();
+        if (now && now != focused && isWebPage(*now)) {
+            enterPage(pageWidget(*now), key == Key::BackTab || key == Key::Left || key == Key::Up ? GTK_DIR_TAB_BACKWARD
+                                                                                               : GTK_DIR_TAB_FORWARD);
+        }
+    }
+    update();
+    return TRUE;
+}
+
+bool DesktopWindow::focusMoved(GtkDirectionType direction) {
+    // A page hands the focus on at its last (or first) field: on to the stop after (or
+    // before) it, as Tab goes. GTK's own chain never chooses: it would pick any web widget.
+    bool backward = direction == GTK_DIR_TAB_BACKWARD;
+    if (m_focus.modalView() || (direction != GTK_DIR_TAB_FORWARD && !backward)) return true;
+    auto before = m_focus.focused();
+    m_focus.press(backward ? Key::BackTab : Key::Tab);
+    auto now = m_focus.focused();
+    if (now && isWebPage(*now)) {
+        if (now == before) gtk_window_set_focus(gtkWindow(), nullptr);
+        enterPage(pageWidget(*now), direction);
+    }
+    update();
+    return true;
+}
+
+bool DesktopWindow::keyReleased(const GdkEventKey* event) {
+    m_keysDown.erase(event->hardware_keycode);
+    auto focused = m_focus.focused();
+    return m_focus.modalView() || !focused || !isWebPage(*focused);
+}
+
+void DesktopWindow::drawFocusRing(cairo_t* cairo) {
+    auto view = m_ringView.lock();
+    if (!view || view->window() != m_window.get()) return;
+    Rect frame = view->convertRectToView(view->bounds(), nullptr);
+    cairo_save(cairo);
+    // A blue ring with a white line inside it shows on light and coloured controls alike.
+    cairo_set_line_width(cairo, 2);
+    cairo_set_source_rgb(cairo, 0x1a / 255.0, 0x73 / 255.0, 0xe8 / 255.0);
+    cairo_rectangle(cairo, frame.minX() + 1, frame.minY() + 1, frame.width() - 2, frame.height() - 2);
+    cairo_stroke(cairo);
+    cairo_set_line_width(cairo, 1);
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+    cairo_rectangle(cairo, frame.minX() + 2.5, frame.minY() + 2.5, frame.width() - 5, frame.height() - 5);
+    cairo_stroke(cairo);
+    cairo_restore(cairo);
+}
+
 // GTK's callbacks.
 
 gboolean DesktopWindow::onDraw(GtkWidget* widget, cairo_t* cairo, gpointer data) {
     auto* self = static_cast<DesktopWindow*>(data);
     auto layer = GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(widget), layerKey));
     if (self->m_window) Renderer::paintLayer(*self->m_window, cairo, isWebCut, layer);
+    // In front of everything: the focused control stands in front of every page.
+    if (layer == self->m_order.size()) self->drawFocusRing(cairo);
     return FALSE;
 }
 
@@ -510,6 +670,24 @@ gboolean DesktopWindow::onMotion(GtkWidget*, GdkEventMotion* event, gpointer dat
 gboolean DesktopWindow::onScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
     auto* target = static_cast<InputTarget*>(data);
     return target->window->wheelScrolled(event, target->slot);
+}
+
+gboolean DesktopWindow::onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+    return static_cast<DesktopWindow*>(data)->keyPressed(event);
+}
+
+gboolean DesktopWindow::onFocusMove(GtkWidget*, GtkDirectionType direction, gpointer data) {
+    return static_cast<DesktopWindow*>(data)->focusMoved(direction);
+}
+
+gboolean DesktopWindow::onKeyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {
+    return static_cast<DesktopWindow*>(data)->keyReleased(event);
+}
+
+gboolean DesktopWindow::onFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
+    // Keys let go elsewhere are not seen here.
+    static_cast<DesktopWindow*>(data)->m_keysDown.clear();
+    return FALSE;
 }
 
 gboolean DesktopWindow::onDelete(GtkWidget* widget, GdkEvent*, gpointer data) {

@@ -2,16 +2,20 @@
 
 #include <gtk/gtk.h>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/GObjectRef.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UrlRequest.h" // Bytes
+#include "platform/ui/controllers/KeyboardFocus.h"
 #include "platform/ui/drawing/Image.h"
 #include "platform/ui/views/TouchSession.h"
 #include "platform/ui/views/WheelScrolling.h"
@@ -35,6 +39,12 @@ class Window;
 //   keyboard. The wheel and touchpad scroll the scroll view under the pointer
 //   (WheelScrolling); on a page, the page scrolls, but a pull past the top of the page
 //   moves the web view's scroll view past its edge (pull-to-refresh).
+// - The keyboard follows KeyboardFocus: while the focus rests on a page, the page has
+//   GTK's focus and its keys (but Alt+Left, which goes back); otherwise the window takes
+//   every key itself and draws a ring round the focused control. A modal view (an alert,
+//   the action sheet, the intro) keeps every key from the pages behind it. A key held
+//   down presses nothing: its repeats are not presses. The pointer's back button goes
+//   back as Alt+Left does.
 //
 // The run loop must be driven by GLib (GLibRunLoopDriver). Main thread only.
 class DesktopWindow {
@@ -97,6 +107,12 @@ private:
     bool pointerReleased(const GdkEventButton* event, WebSlot* slot);
     bool wheelScrolled(const GdkEventScroll* event, WebSlot* slot);
     bool isPage(const std::shared_ptr<View>& hit, const WebSlot* slot) const;
+    bool keyPressed(const GdkEventKey* event);
+    bool keyReleased(const GdkEventKey* event);
+    bool focusMoved(GtkDirectionType direction);
+    void syncFocus();
+    void enterPage(GtkWidget* widget, GtkDirectionType direction);
+    void drawFocusRing(cairo_t* cairo);
 
     static gboolean onDraw(GtkWidget* widget, cairo_t* cairo, gpointer data);
     static gboolean onChildPosition(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* allocation, gpointer data);
@@ -106,6 +122,10 @@ private:
     static gboolean onScroll(GtkWidget* widget, GdkEventScroll* event, gpointer data);
     static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer data);
     static void onSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer data);
+    static gboolean onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data);
+    static gboolean onFocusMove(GtkWidget* widget, GtkDirectionType direction, gpointer data);
+    static gboolean onKeyRelease(GtkWidget* widget, GdkEventKey* event, gpointer data);
+    static gboolean onFocusOut(GtkWidget* widget, GdkEventFocus* event, gpointer data);
 
     std::shared_ptr<Window> m_window;
     GObjectRef<GtkWidget> m_toplevel;
@@ -121,6 +141,16 @@ private:
     Size m_size;
     std::function<void()> m_closeHandler;
     InputTarget m_windowTarget;
+
+    KeyboardFocus m_focus;
+    // The web widget given GTK's focus last, and the control the ring is drawn round.
+    GtkWidget* m_focusWidget = nullptr;
+    std::weak_ptr<View> m_ringView;
+    // The keys down now (hardware codes): a press of one of them is a repeat.
+    std::set<unsigned> m_keysDown;
+    // The last key presses given to a page (time, hardware code), to know those WebKitGTK
+    // gives back.
+    std::deque<std::pair<guint32, unsigned>> m_pagePresses;
 
     // A press on a page resting at its top, or on a web view that takes swipes, held back
     // until the pointer shows whether it pulls the page down or swipes (then it is a touch

@@ -105,7 +105,8 @@ TEST_F(ApplicationLaunch, AFirstLaunchSeedsShowsTheIntroAndRunsAsAUserMeetsIt) {
     auto page0 = platform::Color::rgb8(0x3B, 0xBD, 0x79);
     EXPECT_TRUE(picture->pixelAt(20, 20).isClose(page0, 0.02)) << "the first intro page fills the window";
     EXPECT_TRUE(picture->pixelAt(187, 160).isClose(platform::Color::white(), 0.02)) << "its white disc";
-    EXPECT_TRUE(picture->pixelAt(20, 640).isClose(page0, 0.02)) << "over the tab bar";
+    // Over the tab bar, the dark band the page dots rest on.
+    EXPECT_TRUE(picture->pixelAt(20, 640).isClose(platform::Color::rgb8(0x24, 0x30, 0x3C), 0.02)) << "over the tab bar";
     std::ofstream(testFolder() / "first-launch.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(picture->pngData()->data()), picture->pngData()->size());
 

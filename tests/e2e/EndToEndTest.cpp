@@ -391,7 +391,7 @@ TEST_F(EndToEndTest, AUserWalksThroughTheApplicationOnTheDemoSite) {
         EXPECT_TRUE(loginPageShown(m_driver.picture()));
         step::tapLoginName(m_driver);
         m_driver.type("e2e-user");
-        step::tapPassword(m_driver);
+        m_driver.key("Tab");
         m_driver.type("secret-42");
         step::tapSignIn(m_driver);
         expectServed("POST /login", 1, 303);
@@ -468,16 +468,28 @@ TEST_F(EndToEndTest, AUserWalksThroughTheApplicationOnTheDemoSite) {
         step::tapSignOut(m_driver);
         expectLogged("logoutView.titleLable.text : 确定要退出吗 ？");
         expectPicture("the confirmation over the page", confirmationShown);
+        // The keys go to the card, not to the page under it; Escape is its "取消".
+        int minePages = served("GET /home");
+        for (const char* key : {"Tab", "Tab", "Down", "Tab"}) m_driver.key(key);
+        Picture confirmation = m_driver.picture();
+        m_driver.key("Escape");
+        // Until the card has faded out: it takes the pointer as long as it stands.
+        waitForChangeAndRest(confirmation);
+        expectPicture("the mine page again", minePageSignedIn);
+        EXPECT_EQ(served("GET /home"), minePages);
+        step::tapSignOut(m_driver);
+        expectPicture("the confirmation again", confirmationShown);
         EXPECT_EQ(served("POST /logout", 303), 0) << "signed out before the confirmation";
         int loginPages = served("GET /login");
         step::confirmSignOut(m_driver);
         expectServed("POST /logout", 1, 303);
         expectStored("isLogin", "false");
         expectStored("logoutFlag", "false");
-        // Signed out, the login screen comes again; its back button leads to the home tab.
+        // Signed out, the login screen comes again; going back (Alt+Left, as its back
+        // button) leads to the home tab.
         expectServed("GET /login", loginPages + 1);
         expectPicture("the login page again", loginPageShown);
-        step::goBack(m_driver);
+        m_driver.key("Left", {"Alt_L"});
         expectPicture("the home tab after signing out", homeTabShown);
     }
 

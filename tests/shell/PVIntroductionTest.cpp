@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/ui/drawing/Image.h"
 #include "platform/ui/drawing/Screen.h"
 #include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/PageControl.h"
 #include "shell/PVIntroduction.h"
 #include "tests/support/TemporaryBundle.h"
 #include "tests/support/TestEnvironment.h"
@@ -78,6 +80,45 @@ TEST(PVIntroduction, TheStartButtonIsStyledButNeverShown) {
     EXPECT_TRUE(intro->skipButton()->isHidden());
     EXPECT_EQ(intro->skipButton()->frame().maxY(), 667) << "resting on the bottom edge, right-aligned";
     EXPECT_EQ(intro->skipButton()->frame().maxX(), 375 - platform::IntroView::skipButtonSideMargin);
+}
+
+// The contrast ratio of two colours by their relative luminance (as the web's
+// accessibility guidelines measure it).
+double contrast(const platform::Color& a, const platform::Color& b) {
+    auto luminance = [](const platform::Color& colour) {
+        auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
+    };
+    double lighter = std::max(luminance(a), luminance(b));
+    double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// Both dots stand out on every page of every device class: where the page control rests
+// (its height up from the bottom edge), the picture differs from each dot's colour by a
+// contrast of 3 at least.
+TEST(PVIntroduction, BothDotColoursStandOutWhereTheDotsRestOnEveryPage) {
+    auto dotColour = [](const char* name) {
+        auto image = platform::Image::named(name);
+        return image ? image->pixelAt(image->pixelWidth() / 2, image->pixelHeight() / 2) : platform::Color::clear();
+    };
+    const platform::Color dots[] = {dotColour("pageDot"), dotColour("selectedPageDot")};
+    for (const char* suffix : {"_ip4", "_ip5", "_ip6", "_ip6+"}) {
+        for (int index = 0; index < 3; ++index) {
+            std::string name = "intro_page" + std::to_string(index) + suffix;
+            auto picture = platform::Image::named(name);
+            ASSERT_TRUE(picture) << name;
+            int height = picture->pixelHeight();
+            int top = height - static_cast<int>(height * platform::PageControl::preferredHeight / 667.0);
+            double worst = 100;
+            for (int y = top; y < height; y += 3) {
+                for (int x = 0; x < picture->pixelWidth(); x += 3) {
+                    for (const auto& dot : dots) worst = std::min(worst, contrast(picture->pixelAt(x, y), dot));
+                }
+            }
+            EXPECT_GE(worst, 3.0) << name;
+        }
+    }
 }
 
 TEST(PVIntroduction, ShowsThreePagesWithImageDotsOverTheWindowUntilSwipedPastTheLast) {

@@ -64,4 +64,10 @@ void Control::touchesCancelled() {
     sendActions(ControlEvent::TouchCancel);
 }
 
+bool Control::keyPressed(Key key) {
+    if (!m_enabled || (key != Key::Enter && key != Key::Space)) return false;
+    sendActions(ControlEvent::TouchUpInside);
+    return true;
+}
+
 } // namespace platform

@@ -40,6 +40,10 @@ public:
     void touchesEnded(Point point) override;
     void touchesCancelled() override;
 
+    // An enabled control takes the keyboard focus; Enter and Space press it as a tap does.
+    bool canBecomeFocused() const override { return m_enabled; }
+    bool keyPressed(Key key) override;
+
 protected:
     virtual void stateDidChange() {}
 

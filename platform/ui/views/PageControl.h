@@ -20,6 +20,9 @@ public:
 
     using Control::Control;
 
+    // Its pages are turned by the keys of the view that pages (an intro, a sheet's grid).
+    bool canBecomeFocused() const override { return false; }
+
     int numberOfPages() const { return m_numberOfPages; }
     void setNumberOfPages(int pages);
     // Kept within 0 to numberOfPages - 1.

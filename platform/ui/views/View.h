@@ -22,6 +22,10 @@ namespace detail {
 class AnimationGroup;
 }
 
+// The keys the interface answers itself (the rest go to a page, or nowhere). Back is
+// the desktop's "go back" (Alt+Left, the pointer's back button).
+enum class Key { Tab, BackTab, Enter, Space, Escape, Left, Right, Up, Down, Back };
+
 // How a view's frame follows a change of its superview's size: the flexible parts of
 // each axis share the change in proportion to their sizes.
 enum class Autoresizing : unsigned {
@@ -104,6 +108,18 @@ public:
     void setAccessibilityLabel(std::optional<std::string> label) { m_accessibilityLabel = std::move(label); }
     bool isAccessibilityElement() const { return m_accessibilityElement; }
     void setIsAccessibilityElement(bool element) { m_accessibilityElement = element; }
+    // A modal view keeps the keyboard to itself while it is shown: nothing behind it gets
+    // a key (KeyboardFocus).
+    bool accessibilityViewIsModal() const { return m_accessibilityViewIsModal; }
+    void setAccessibilityViewIsModal(bool modal) { m_accessibilityViewIsModal = modal; }
+    // Escape on a modal view: its cancel, where it has one. Answers whether it acted.
+    virtual bool accessibilityPerformEscape() { return false; }
+
+    // Keyboard. Whether the keyboard focus may rest on this view (controls that take
+    // presses), and a key offered to the focused view and then to its superviews until
+    // one answers true.
+    virtual bool canBecomeFocused() const { return false; }
+    virtual bool keyPressed(Key) { return false; }
 
     // Layout. A size change of the bounds resizes the subviews by their masks and asks for
     // layout; the run loop lays out views that asked on its next turn.
@@ -210,6 +226,7 @@ private:
     bool m_userInteractionEnabled = true;
     std::optional<std::string> m_accessibilityLabel;
     bool m_accessibilityElement = false;
+    bool m_accessibilityViewIsModal = false;
     Autoresizing m_autoresizingMask = Autoresizing::None;
     bool m_autoresizesSubviews = true;
     bool m_needsLayout = false;

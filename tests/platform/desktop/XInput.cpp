@@ -70,6 +70,49 @@ void XInput::resizeWindow(int width, int height) {
     XFlush(display());
 }
 
+namespace {
+
+void sendKey(const std::string& name, bool down) {
+    KeyCode key = XKeysymToKeycode(display(), XStringToKeysym(name.c_str()));
+    XTestFakeKeyEvent(display(), key, down ? True : False, CurrentTime);
+}
+
+} // namespace
+
+void XInput::key(const std::string& name, const std::vector<std::string>& held) {
+    for (const auto& modifier : held) sendKey(modifier, true);
+    sendKey(name, true);
+    sendKey(name, false);
+    for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) sendKey(*modifier, false);
+    XFlush(display());
+}
+
+void XInput::keyDown(const std::string& name) {
+    sendKey(name, true);
+    XFlush(display());
+}
+
+void XInput::keyUp(const std::string& name) {
+    sendKey(name, false);
+    XFlush(display());
+}
+
+void XInput::clickButton(unsigned button) {
+    XTestFakeButtonEvent(display(), button, True, CurrentTime);
+    XTestFakeButtonEvent(display(), button, False, CurrentTime);
+    XFlush(display());
+}
+
+void XInput::wheelSideways(platform::Point point, int notches) {
+    moveTo(point);
+    unsigned button = notches < 0 ? 6 : 7;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(display(), button, True, CurrentTime);
+        XTestFakeButtonEvent(display(), button, False, CurrentTime);
+    }
+    XFlush(display());
+}
+
 void XInput::wheel(platform::Point point, int notches) {
     moveTo(point);
     unsigned button = notches < 0 ? 4 : 5;

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/ui/drawing/Geometry.h"
 
@@ -30,6 +31,15 @@ public:
     void resizeWindow(int width, int height);
     // Wheel notches: negative up (to the top of the content), positive down.
     void wheel(platform::Point point, int notches);
+    // Sideways: negative left, positive right.
+    void wheelSideways(platform::Point point, int notches);
+    // A key by its X name ("Tab", "Escape", "Return", "Left"), with the modifiers' keys
+    // ("Shift_L", "Alt_L") held around it; down or up alone.
+    void key(const std::string& name, const std::vector<std::string>& held = {});
+    void keyDown(const std::string& name);
+    void keyUp(const std::string& name);
+    // A click of another pointer button where the pointer is (8: back).
+    void clickButton(unsigned button);
 
 private:
     GtkWindow* m_window;
