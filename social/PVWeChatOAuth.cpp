@@ -105,10 +105,14 @@ void PVWeChatOAuth::getWeChatUserInfo(const std::string& accessToken, const std:
 std::optional<std::string> PVWeChatOAuth::loginSuccessScript(const std::string& reply) {
     const auto json = platform::Value::fromJson(reply);
     if (!json) return std::nullopt;
-    auto text = json->toJson();
+    const auto text = json->toJson();
     if (!text) return std::nullopt;
+    // The page parses the reply from a string: written as an object literal, a "__proto__"
+    // key would set the prototype of the object the page receives instead of being data.
+    auto literal = platform::Value(*text).toJson();
+    if (!literal) return std::nullopt;
     // Valid JSON, but not valid script before ES2019: these two end a line inside a string.
-    replaceAll(*text, "\u2028", "\\u2028");
-    replaceAll(*text, "\u2029", "\\u2029");
-    return "ParvelaJSBridge.wechatLoginSuccess(" + *text + ")";
+    replaceAll(*literal, "\u2028", "\\u2028");
+    replaceAll(*literal, "\u2029", "\\u2029");
+    return "ParvelaJSBridge.wechatLoginSuccess(JSON.parse(" + *literal + "))";
 }

@@ -8,7 +8,7 @@ class NVWebViewProvider;
 
 // The WeChat sign-in on behalf of a page: asks the WeChat app for an authorisation code,
 // exchanges it for a token and the openid at the WeChat web API, fetches the profile and
-// hands it to the page as "ParvelaJSBridge.wechatLoginSuccess(<profile JSON>)".
+// hands it to the page as "ParvelaJSBridge.wechatLoginSuccess(JSON.parse(<profile JSON as a string>))".
 //
 // Made with std::make_shared; whoever starts it may let go at once: the bridge's stored
 // success callback and each pending step hold the flow and its web view until they have
@@ -31,9 +31,10 @@ public:
     const std::string& handleWechatJS() const { return m_handleWechatJS; }
     void setHandleWechatJS(std::string value) { m_handleWechatJS = std::move(value); }
 
-    // The page call for a user-information reply: its JSON written back compactly with
-    // U+2028 and U+2029 escaped, so that the reply can form no other script. nullopt when
-    // the reply is not JSON.
+    // The page call for a user-information reply: its JSON written back compactly, handed
+    // to the page as a string literal (U+2028 and U+2029 escaped) that the page parses
+    // with JSON.parse, so that the reply forms no other script and its keys stay data.
+    // nullopt when the reply is not JSON.
     static std::optional<std::string> loginSuccessScript(const std::string& reply);
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/components/WeChatBridge.h"
 
+#include <utility>
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/ProcessState.h"
 #include "platform/foundation/Pasteboard.h"
@@ -8,10 +10,16 @@
 namespace platform {
 namespace {
 
+// The sign-in request waiting for its answer.
+struct PendingAuth {
+    std::string state;
+    WeChatBridge::AuthSuccess success;
+    WeChatBridge::AuthFailure failure;
+};
+
 struct BridgeState {
     std::optional<std::string> appId;
-    WeChatBridge::AuthSuccess authSuccess;
-    WeChatBridge::AuthFailure authFailure;
+    std::optional<PendingAuth> auth;
     std::optional<WeChatProtocol::ShareMessage> shareMessage;
     WeChatBridge::ShareSuccess shareSuccess;
     WeChatBridge::ShareFailure shareFailure;
@@ -26,6 +34,21 @@ BridgeState& state() {
 bool open(const std::string& address) {
     const std::optional<Url> url = Url::fromString(address);
     return url && Application::shared().openURL(*url);
+}
+
+// The waiting sign-in request when `answered` is its state, taken (one request, one
+// answer); otherwise none, and one line says why.
+std::optional<PendingAuth> takeAuth(const std::optional<std::string>& answered) {
+    auto& pending = state().auth;
+    if (!pending) {
+        NSLog("WeChat sign-in answer ignored: no sign-in request is waiting");
+        return std::nullopt;
+    }
+    if (answered != pending->state) {
+        NSLog("WeChat sign-in answer ignored: it does not answer the request waiting");
+        return std::nullopt;
+    }
+    return std::exchange(pending, std::nullopt);
 }
 
 void finishShare(const std::optional<Value::Dictionary>& record) {
@@ -62,9 +85,9 @@ bool WeChatBridge::isWeChatInstalled() {
 bool WeChatBridge::sendAuthRequest(const std::string& scope, AuthSuccess success, AuthFailure failure) {
     BridgeState& bridge = state();
     if (!bridge.appId) return false;
-    bridge.authSuccess = std::move(success);
-    bridge.authFailure = std::move(failure);
-    return open(WeChatProtocol::authorisationAddress(*bridge.appId, scope));
+    // A new request replaces the one waiting; only the new state will be heard.
+    bridge.auth = PendingAuth{WeChatProtocol::freshState(), std::move(success), std::move(failure)};
+    return open(WeChatProtocol::authorisationAddress(*bridge.appId, scope, bridge.auth->state));
 }
 
 bool WeChatBridge::sendShareRequest(WeChatProtocol::ShareMessage message, WeChatProtocol::Scene scene,
@@ -92,20 +115,27 @@ bool WeChatBridge::handleOpenURL(const Url& url) {
             Pasteboard::general().dataForPasteboardType(WeChatProtocol::pasteboardType), *bridge.appId);
         if (found) record = std::move(*found);
     }
-    switch (WeChatProtocol::classifyReturn(url.absoluteString(), record)) {
-    case WeChatProtocol::ReturnKind::Authorisation:
-        if (const auto success = bridge.authSuccess) {
-            success(url.query() ? WeChatProtocol::queryPieces(*url.query()) : std::map<std::string, std::string>());
-        }
+    const auto awaited = bridge.auth ? std::optional(bridge.auth->state) : std::nullopt;
+    switch (WeChatProtocol::classifyReturn(url.absoluteString(), record, awaited)) {
+    case WeChatProtocol::ReturnKind::Authorisation: {
+        const auto query = url.query() ? WeChatProtocol::queryPieces(*url.query()) : std::map<std::string, std::string>();
+        const auto state = query.find("state");
+        const auto auth = takeAuth(state == query.end() ? std::nullopt : std::optional(state->second));
+        if (auth && auth->success) auth->success(query);
         break;
+    }
     case WeChatProtocol::ReturnKind::Payment:
         break;
-    case WeChatProtocol::ReturnKind::FailedAuthorisation:
-        if (const auto failure = bridge.authFailure) {
+    case WeChatProtocol::ReturnKind::FailedAuthorisation: {
+        const auto state = record->find("state");
+        const bool hasState = state != record->end() && state->second.string();
+        const auto auth = takeAuth(hasState ? std::optional(*state->second.string()) : std::nullopt);
+        if (auth && auth->failure) {
             const long code = WeChatProtocol::resultCode(record).value_or(WeChatProtocol::unreadableResultCode);
-            failure(*record, Error(WeChatProtocol::authErrorDomain, code, "WeChat authorisation failed"));
+            auth->failure(*record, Error(WeChatProtocol::authErrorDomain, code, "WeChat authorisation failed"));
         }
         break;
+    }
     case WeChatProtocol::ReturnKind::ShareResult:
         finishShare(record);
         break;

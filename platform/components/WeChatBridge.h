@@ -15,8 +15,11 @@ namespace platform {
 // The application's side of the WeChat app's URL-scheme protocol: requests go out by
 // opening "weixin://" addresses (Application::openURL), share records on the general
 // pasteboard; the WeChat app answers by opening the application's "wx..." address, which
-// the application hands to handleOpenURL(). One pair of callbacks is kept for sign-in and
-// one for sharing; each new request replaces its pair, and a pair stays after it has run.
+// the application hands to handleOpenURL(). One sign-in request waits at a time, with a
+// fresh random state that the WeChat app gives back: an answer is heard only while a
+// request waits and only with its state, and the request is forgotten once answered; a
+// new request replaces the one waiting. One pair of callbacks is kept for sharing; each
+// new share replaces it, and it stays after it has run.
 // Main thread only; the callbacks run inside handleOpenURL().
 class WeChatBridge {
 public:

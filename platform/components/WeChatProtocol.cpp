@@ -3,12 +3,21 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 
 
 namespace platform::WeChatProtocol {
 
-std::string authorisationAddress(std::string_view appId, std::string_view scope) {
-    return "weixin://app/" + std::string(appId) + "/auth/?scope=" + std::string(scope) + "&state=" + authState;
+std::string authorisationAddress(std::string_view appId, std::string_view scope, std::string_view state) {
+    return "weixin://app/" + std::string(appId) + "/auth/?scope=" + std::string(scope) + "&state=" + std::string(state);
+}
+
+std::string freshState() {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::random_device source;
+    std::string state;
+    for (int i = 0; i < 32; ++i) state += digits[source() & 15];
+    return state;
 }
 
 std::string shareAddress(std::string_view appId) { return "weixin://app/" + std::string(appId) + "/sendreq/?"; }
@@ -95,12 +104,14 @@ std::optional<long> resultCode(const std::optional<Value::Dictionary>& record) {
 
 bool isReturnAddress(std::string_view scheme) { return scheme.starts_with("wx"); }
 
-ReturnKind classifyReturn(std::string_view addressText, const std::optional<Value::Dictionary>& record) {
+ReturnKind classifyReturn(std::string_view addressText, const std::optional<Value::Dictionary>& record,
+                          const std::optional<std::string>& awaitedState) {
     if (addressText.find("://oauth") != std::string_view::npos) return ReturnKind::Authorisation;
     if (addressText.find("://pay/") != std::string_view::npos) return ReturnKind::Payment;
     if (record) {
         const auto state = record->find("state");
-        const bool authorisation = state != record->end() && state->second.string() && *state->second.string() == authState;
+        const bool authorisation =
+            awaitedState && state != record->end() && state->second.string() && *state->second.string() == *awaitedState;
         if (authorisation && resultCode(record) != 0L) return ReturnKind::FailedAuthorisation;
     }
     return ReturnKind::ShareResult;

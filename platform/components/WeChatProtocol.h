@@ -15,7 +15,6 @@ namespace platform::WeChatProtocol {
 
 // The pasteboard type that carries the records.
 inline constexpr const char* pasteboardType = "content";
-inline constexpr const char* authState = "Weixinauth";
 inline constexpr const char* authErrorDomain = "weixin_auth";
 inline constexpr const char* shareErrorDomain = "weixin_share";
 // The code of a return whose result cannot be read as an integer.
@@ -31,8 +30,12 @@ struct ShareMessage {
 
 enum class Scene { Session = 0, Timeline = 1 };
 
-// "weixin://app/<appId>/auth/?scope=<scope>&state=Weixinauth"
-std::string authorisationAddress(std::string_view appId, std::string_view scope);
+// "weixin://app/<appId>/auth/?scope=<scope>&state=<state>"; the WeChat app gives the
+// state back with its answer.
+std::string authorisationAddress(std::string_view appId, std::string_view scope, std::string_view state);
+// A fresh state for one sign-in request: 32 random lowercase hexadecimal digits, so that
+// no other program can guess the answer it would have to forge.
+std::string freshState();
 // "weixin://app/<appId>/sendreq/?"
 std::string shareAddress(std::string_view appId);
 
@@ -58,7 +61,10 @@ std::optional<long> resultCode(const std::optional<Value::Dictionary>& record);
 bool isReturnAddress(std::string_view scheme);
 
 enum class ReturnKind { Authorisation, Payment, FailedAuthorisation, ShareResult };
-// What a return means, from its whole text and the record on the pasteboard.
-ReturnKind classifyReturn(std::string_view addressText, const std::optional<Value::Dictionary>& record);
+// What a return means, from its whole text and the record on the pasteboard: a record
+// carrying the state of the sign-in request waiting (if any) and a result other than 0 is
+// a failed authorisation.
+ReturnKind classifyReturn(std::string_view addressText, const std::optional<Value::Dictionary>& record,
+                          const std::optional<std::string>& awaitedState);
 
 } // namespace platform::WeChatProtocol

@@ -17,6 +17,7 @@
 #include "platform/ui/controllers/Application.h"
 #include "tests/social/RecordingWebView.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/Python.h"
 #include "tests/support/TestEnvironment.h"
 
 using parvela::test::LoopbackCertificate;
@@ -122,9 +123,15 @@ protected:
     // WeChat answers; then the bridge lets go of the callbacks, so the flow lives only as
     // long as one of its steps is pending, and the test waits for that.
     void answer(const std::string& returnAddress, const std::weak_ptr<PVWeChatOAuth>& flow) {
-        WeChatBridge::handleOpenURL(*platform::Url::fromString(returnAddress));
+        WeChatBridge::handleOpenURL(*platform::Url::fromString(withState(returnAddress)));
         WeChatBridge::reset();
         ASSERT_TRUE(RunLoop::main().runUntil([&] { return flow.expired(); }, 30)) << "the flow never ended";
+    }
+    // The return address carrying the state of the last request, as the WeChat app answers.
+    std::string withState(const std::string& returnAddress) const {
+        const std::size_t at = opened.empty() ? std::string::npos : opened.back().rfind("&state=");
+        if (at == std::string::npos) return returnAddress;
+        return returnAddress + (returnAddress.find('?') == std::string::npos ? "?" : "&") + opened.back().substr(at + 1);
     }
     std::string tokenTarget(const std::string& code) {
         return std::string("/sns/oauth2/access_token?appid=") + appId + "&secret=" + secret + "&code=" + code +
@@ -139,14 +146,15 @@ protected:
 TEST_F(PVWeChatOAuthTest, ASignInHandsTheProfileToThePageOfTheWebViewItWasStartedFor) {
     auto flow = std::make_shared<PVWeChatOAuth>();
     flow->weChatLoginHandle(std::make_shared<RecordingWebView>(scripts));
-    EXPECT_EQ(opened, std::vector<std::string>{"weixin://app/wx0123456789abcdef/auth/?scope=snsapi_userinfo&state=Weixinauth"});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].starts_with("weixin://app/wx0123456789abcdef/auth/?scope=snsapi_userinfo&state=")) << opened[0];
 
-    WeChatBridge::handleOpenURL(*platform::Url::fromString("wx0123456789abcdef://oauth?code=good&state=Weixinauth"));
+    WeChatBridge::handleOpenURL(*platform::Url::fromString(withState("wx0123456789abcdef://oauth?code=good")));
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return !scripts->empty(); }, 30));
 
     EXPECT_EQ(api.targets(), (std::vector<std::string>{tokenTarget("good"), "/sns/userinfo?access_token=TOKEN&openid=OPEN"}));
-    const std::string expected = std::string("ParvelaJSBridge.wechatLoginSuccess(") +
-                                 R"({"headimgurl":"https://img/x.png","nickname":"Ann","openid":"OPEN","privilege":[],"sex":2})" + ")";
+    const std::string expected = std::string("ParvelaJSBridge.wechatLoginSuccess(JSON.parse(") +
+                                 R"("{\"headimgurl\":\"https://img/x.png\",\"nickname\":\"Ann\",\"openid\":\"OPEN\",\"privilege\":[],\"sex\":2}")" + "))";
     EXPECT_EQ(*scripts, std::vector<std::string>{expected});
     EXPECT_EQ(flow->access_token(), "TOKEN");
     EXPECT_EQ(flow->openId(), "OPEN");
@@ -248,21 +256,36 @@ TEST_F(PVWeChatOAuthTest, AUserInformationReplyThatIsNoJsonLeavesThePageUncalled
     EXPECT_TRUE(scripts->empty());
 }
 
-TEST_F(PVWeChatOAuthTest, AnyJsonReplyReachesThePageAsOneValueAndNothingElse) {
+// The reply reaches the page as one string that the page parses: Python's JSON reader
+// takes the string back to exactly the reply's compact JSON, and the script holds no
+// line ending of old script engines.
+TEST_F(PVWeChatOAuthTest, AnyJsonReplyReachesThePageAsOneStringItParses) {
     struct Case {
         std::string reply;
         std::string argument;
     };
     const std::vector<Case> cases = {
         {R"({"nickname":"a\");alert(1);//"})", R"({"nickname":"a\");alert(1);//"})"},
-        {"{\"nickname\":\"x\xe2\x80\xa8y\xe2\x80\xa9z\"}", R"({"nickname":"x\u2028y\u2029z"})"},
+        {"{\"nickname\":\"x\xe2\x80\xa8y\xe2\x80\xa9z\"}", "{\"nickname\":\"x\xe2\x80\xa8y\xe2\x80\xa9z\"}"},
         {R"({"nickname":"<\/script>\u0000"})", R"({"nickname":"</script>\u0000"})"},
+        {R"({"__proto__":{"admin":true},"constructor":{"prototype":{"x":1}}})",
+         R"({"__proto__":{"admin":true},"constructor":{"prototype":{"x":1}}})"},
         {R"( [1, "two" ,null] )", R"([1,"two",null])"},
         {R"("just text")", R"("just text")"},
         {"42", "42"},
     };
+    const std::string head = "ParvelaJSBridge.wechatLoginSuccess(JSON.parse(", tail = "))";
     for (const Case& c : cases) {
-        EXPECT_EQ(PVWeChatOAuth::loginSuccessScript(c.reply), "ParvelaJSBridge.wechatLoginSuccess(" + c.argument + ")")
+        const auto script = PVWeChatOAuth::loginSuccessScript(c.reply);
+        ASSERT_TRUE(script) << c.reply;
+        ASSERT_TRUE(script->starts_with(head) && script->ends_with(tail)) << *script;
+        EXPECT_EQ(script->find("\xe2\x80\xa8"), std::string::npos) << *script;
+        EXPECT_EQ(script->find("\xe2\x80\xa9"), std::string::npos) << *script;
+        const std::string literal = script->substr(head.size(), script->size() - head.size() - tail.size());
+        EXPECT_EQ(parvela::test::runPython("import json, sys\n"
+                                           "sys.stdout.buffer.write(json.loads(sys.stdin.buffer.read()).encode())\n",
+                                           platform::Bytes(literal.begin(), literal.end())),
+                  c.argument)
             << c.reply;
     }
 }
@@ -273,7 +296,7 @@ TEST_F(PVWeChatOAuthTest, TheFetchesNeverHoldTheMainThread) {
     const auto flow = start(scripts);
     // Had the token fetch run on the main thread, this call would not return before the
     // server gave up waiting, and the server would record that.
-    WeChatBridge::handleOpenURL(*platform::Url::fromString("wx0123456789abcdef://oauth?code=good"));
+    WeChatBridge::handleOpenURL(*platform::Url::fromString(withState("wx0123456789abcdef://oauth?code=good")));
     mainThreadFree.set_value();
     WeChatBridge::reset();
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return flow.expired(); }, 30));
@@ -295,7 +318,7 @@ TEST_F(PVWeChatOAuthTest, OfTwoSignInsStartedBeforeWeChatAnswersOnlyTheLaterGoes
 TEST_F(PVWeChatOAuthTest, AFailedAuthorisationIsLoggedAndSendsNothing) {
     platform::Log::Capture log;
     const auto flow = start(scripts);
-    const platform::Value::Dictionary record{{"state", "Weixinauth"}, {"result", "-4"}};
+    const platform::Value::Dictionary record{{"state", withState("").substr(7)}, {"result", "-4"}};
     platform::Pasteboard::general().setData(
         *platform::Value(platform::Value::Dictionary{{appId, record}}).toPropertyList(platform::Value::PlistFormat::Binary),
         "content");

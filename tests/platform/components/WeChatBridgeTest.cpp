@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/ui/controllers/Application.h"
 
@@ -49,6 +51,12 @@ protected:
         EXPECT_TRUE(url) << address;
         return url && WeChatBridge::handleOpenURL(*url);
     }
+    // The state of the last sign-in request opened.
+    std::string lastState() const {
+        if (opened.empty()) return {};
+        const std::size_t at = opened.back().rfind("&state=");
+        return at == std::string::npos ? std::string() : opened.back().substr(at + 7);
+    }
     std::size_t heard() const {
         return authorised.size() + authFailures.size() + shareSuccesses.size() + shareFailures.size();
     }
@@ -74,55 +82,87 @@ TEST_F(WeChatBridgeTest, WithoutARegisteredIdNothingIsSentAndNoCallbackEverRuns)
     EXPECT_EQ(heard(), 0u);
 }
 
-TEST_F(WeChatBridgeTest, TheAuthorisationRequestAddress) {
+TEST_F(WeChatBridgeTest, EachAuthorisationRequestCarriesAFreshState) {
     WeChatBridge::registerApp(appId);
-    requestAuthorisation();
-    EXPECT_EQ(opened, std::vector<std::string>{"weixin://app/wx0123456789abcdef/auth/?scope=snsapi_userinfo&state=Weixinauth"});
+    std::set<std::string> states;
+    for (int i = 0; i < 50; ++i) {
+        requestAuthorisation();
+        const std::string prefix = "weixin://app/wx0123456789abcdef/auth/?scope=snsapi_userinfo&state=";
+        ASSERT_TRUE(opened.back().starts_with(prefix)) << opened.back();
+        const std::string state = lastState();
+        EXPECT_EQ(state.size(), 32u);
+        EXPECT_EQ(state.find_first_not_of("0123456789abcdef"), std::string::npos) << state;
+        states.insert(state);
+    }
+    EXPECT_EQ(states.size(), 50u);
 }
 
 TEST_F(WeChatBridgeTest, AnOauthReturnHandsOverItsQueryPiecesUndecoded) {
     WeChatBridge::registerApp(appId);
     requestAuthorisation();
-    struct Case {
-        std::string address;
-        Query query;
+    const std::string state = lastState();
+    EXPECT_TRUE(returnWith("wx0123456789abcdef://oauth?code=0a1%2Fb&state=" + state));
+    ASSERT_EQ(authorised.size(), 1u);
+    EXPECT_EQ(authorised[0], (Query{{"code", "0a1%2Fb"}, {"state", state}}));
+    // How any query splits.
+    const std::vector<std::pair<std::string, Query>> pieces = {
+        {"state&code=x=y=z", {{"state", ""}, {"code", "x=y=z"}}},
+        {"", {{"", ""}}},
+        {"&&=", {{"", ""}}},
+        {"y", {{"y", ""}}},
     };
-    const std::vector<Case> cases = {
-        {"wx0123456789abcdef://oauth?code=0a1%2Fb&state=Weixinauth", {{"code", "0a1%2Fb"}, {"state", "Weixinauth"}}},
-        {"wx0123456789abcdef://oauth?state&code=x=y=z", {{"state", ""}, {"code", "x=y=z"}}},
-        {"wx0123456789abcdef://oauth", {}},
-        {"wx0123456789abcdef://oauth?", {{"", ""}}},
-        {"wx0123456789abcdef://oauth?&&=", {{"", ""}}},
-        {"wxanything://x/?y#://oauth", {{"y", ""}}},
-    };
-    for (const Case& c : cases) {
-        authorised.clear();
-        EXPECT_TRUE(returnWith(c.address));
-        ASSERT_EQ(authorised.size(), 1u) << c.address;
-        EXPECT_EQ(authorised[0], c.query) << c.address;
-    }
+    for (const auto& [query, expected] : pieces) EXPECT_EQ(WeChatProtocol::queryPieces(query), expected) << query;
 }
 
-TEST_F(WeChatBridgeTest, TheLastAuthorisationPairStaysAndANewRequestReplacesIt) {
+// One request, one answer, from WeChat: while no request waits, or with another state
+// (none, an older request's, a guessed one), an answer is ignored and said.
+TEST_F(WeChatBridgeTest, ARequestHearsOneAnswerCarryingItsState) {
     WeChatBridge::registerApp(appId);
     std::vector<std::string> heardBy;
-    WeChatBridge::sendAuthRequest("snsapi_userinfo", [&](const Query&) { heardBy.push_back("first"); }, {});
-    WeChatBridge::sendAuthRequest("snsapi_userinfo", [&](const Query&) { heardBy.push_back("second"); }, {});
-    returnWith("wx0123456789abcdef://oauth?code=1");
-    returnWith("wx0123456789abcdef://oauth?code=2");
-    EXPECT_EQ(heardBy, (std::vector<std::string>{"second", "second"}));
+    const auto listen = [&](const char* name) {
+        WeChatBridge::sendAuthRequest("snsapi_userinfo", [&, name](const Query& query) { heardBy.push_back(name + std::string(":") + query.at("code")); }, {});
+    };
+    listen("first");
+    const std::string older = lastState();
+    listen("second");
+    const std::string current = lastState();
+    platform::Log::Capture log;
+    const std::vector<std::string> ignored = {
+        "wx0123456789abcdef://oauth?code=ATTACKERS-CODE",
+        "wx0123456789abcdef://oauth?code=ATTACKERS-CODE&state=",
+        "wx0123456789abcdef://oauth?code=ATTACKERS-CODE&state=" + older,
+        "wx0123456789abcdef://oauth?code=ATTACKERS-CODE&state=" + current.substr(0, 31),
+        "wx0123456789abcdef://oauth?code=ATTACKERS-CODE&state=" + current + "0",
+    };
+    for (const auto& address : ignored) EXPECT_TRUE(returnWith(address));
+    EXPECT_TRUE(heardBy.empty());
+    EXPECT_TRUE(returnWith("wx0123456789abcdef://oauth?code=good&state=" + current));
+    // Answered: the same answer again, or any other, is heard by nobody.
+    EXPECT_TRUE(returnWith("wx0123456789abcdef://oauth?code=good&state=" + current));
+    EXPECT_TRUE(returnWith("wx0123456789abcdef://oauth?code=ATTACKERS-CODE&state=" + current));
+    EXPECT_EQ(heardBy, std::vector<std::string>{"second:good"});
+    std::size_t lines = 0;
+    for (const auto& line : log.lines()) lines += line.starts_with("WeChat sign-in answer ignored") ? 1 : 0;
+    EXPECT_EQ(lines, ignored.size() + 2);
 }
 
 TEST_F(WeChatBridgeTest, AFailedAuthorisationComesWithTheRecordAndItsResult) {
     WeChatBridge::registerApp(appId);
     requestAuthorisation();
-    const Value::Dictionary record{{"state", "Weixinauth"}, {"result", "-4"}, {"returnFromApp", "1"}};
+    // A record of another request's: ignored.
+    Pasteboard::general().setData(plistWith({{"state", "Weixinauth"}, {"result", "-4"}}), "content");
+    EXPECT_TRUE(returnWith("wx0123456789abcdef://platformId=wechat"));
+    EXPECT_TRUE(authFailures.empty());
+    const Value::Dictionary record{{"state", lastState()}, {"result", "-4"}, {"returnFromApp", "1"}};
     Pasteboard::general().setData(plistWith(record), "content");
     EXPECT_TRUE(returnWith("wx0123456789abcdef://platformId=wechat"));
     ASSERT_EQ(authFailures.size(), 1u);
     EXPECT_EQ(authFailures[0].first, record);
     EXPECT_EQ(authFailures[0].second.domain, "weixin_auth");
     EXPECT_EQ(authFailures[0].second.code, -4);
+    EXPECT_TRUE(authorised.empty());
+    // Answered: the request is forgotten.
+    EXPECT_TRUE(returnWith("wx0123456789abcdef://oauth?code=1&state=" + *record.at("state").string()));
     EXPECT_TRUE(authorised.empty());
 }
 
@@ -190,10 +230,11 @@ TEST_F(WeChatBridgeTest, ReturnsOfOtherKindsRunNothing) {
 TEST_F(WeChatBridgeTest, HostileReturnsAndRecordsEndQuietly) {
     WeChatBridge::registerApp(appId);
     requestAuthorisation();
+    const std::string state = lastState();
     requestShare();
     std::string hugeQuery = "wx0123456789abcdef://oauth?";
     for (int i = 0; i < 200000; ++i) hugeQuery += "k" + std::to_string(i) + "=v&";
-    EXPECT_TRUE(returnWith(hugeQuery));
+    EXPECT_TRUE(returnWith(hugeQuery + "state=" + state));
     ASSERT_EQ(authorised.size(), 1u);
     EXPECT_EQ(authorised[0].size(), 200001u);
 

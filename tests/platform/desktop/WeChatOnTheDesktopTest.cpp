@@ -7,8 +7,9 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,7 +52,8 @@ content = Gdk.Atom.intern("content", False)
 report = {"request": request}
 answer_record = None
 if "/auth/" in request:
-    answer = app_id + "://oauth?code=standin-code&state=Weixinauth"
+    # The state of the request goes back with the answer, as the WeChat app does.
+    answer = app_id + "://oauth?code=standin-code&state=" + request.split("state=")[-1]
 else:
     selection = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_contents(content)
     raw = selection.get_data() if selection is not None else b""
@@ -308,7 +310,8 @@ TEST_F(WeChatOnTheDesktop, ASignInRunsThroughTheWeChatAppAndEndsInThePage) {
                                      "application/json");
             });
             server.Get("/sns/userinfo", [&](const httplib::Request&, httplib::Response& response) {
-                response.set_content("{\"nickname\":\"" + hostile + "\",\"sex\":1}", "application/json");
+                response.set_content("{\"nickname\":\"" + hostile + "\",\"sex\":1,\"__proto__\":{\"polluted\":\"yes\"}}",
+                                     "application/json");
             });
         },
         certificate);
@@ -338,15 +341,30 @@ TEST_F(WeChatOnTheDesktop, ASignInRunsThroughTheWeChatAppAndEndsInThePage) {
     handOverTheReturn();
     const auto request = report();
     ASSERT_TRUE(request);
-    EXPECT_EQ(*request->find("request"), Value("weixin://app/wx0123456789abcdef/auth/?scope=snsapi_userinfo&state=Weixinauth"));
+    ASSERT_TRUE(request->find("request")->string());
+    const std::string asked = *request->find("request")->string();
+    EXPECT_TRUE(asked.starts_with("weixin://app/wx0123456789abcdef/auth/?scope=snsapi_userinfo&state=")) << asked;
+    // Answered once: another program's return with its own code, after it, is not heard.
+    EXPECT_TRUE(WeChatBridge::handleOpenURL(
+        *Url::fromString(std::string(appId) + "://oauth?code=ATTACKERS-CODE&state=" + asked.substr(asked.rfind('=') + 1))));
 
     std::optional<std::string> seen;
     ASSERT_TRUE(runUntil([&] {
         seen = webView->stringByEvaluatingJavaScriptFromString("JSON.stringify([document.title, calls])");
         return seen && *seen != "[\"Page\",[]]";
     }));
-    // One call, with the reply's value: the hostile text stays text.
-    EXPECT_EQ(*seen, "[\"Page\",[{\"nickname\":\"a\\\");document.title='pwned';(\\\"\u2028b\",\"sex\":1}]]");
+    // One call, with the reply's value: the hostile text stays text, "__proto__" stays a
+    // key of the object, which keeps the ordinary prototype.
+    EXPECT_EQ(*seen, "[\"Page\",[{\"__proto__\":{\"polluted\":\"yes\"},\"nickname\":\"a\\\");document.title='pwned';(\\\"\u2028b\",\"sex\":1}]]");
+    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString(
+                  "JSON.stringify([Object.getPrototypeOf(calls[0]) === Object.prototype, calls[0].polluted === undefined,"
+                  " Object.keys(calls[0]).includes('__proto__'), ({}).polluted === undefined])"),
+              "[true,true,true,true]");
+    // The token request went out once: the later return started nothing.
+    const auto served = api.received();
+    EXPECT_EQ(std::count_if(served.begin(), served.end(),
+                            [](const auto& each) { return each.target.starts_with("/sns/oauth2/access_token"); }),
+              1);
 }
 
 TEST_F(WeChatOnTheDesktop, AShareWritesTheRecordTheWeChatAppReadsAndHearsItsAnswer) {
