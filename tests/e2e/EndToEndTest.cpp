@@ -58,10 +58,11 @@ bool near(std::uint32_t pixel, std::uint32_t colour, int tolerance = 16) {
     return true;
 }
 
-// The colour as it shows under the alert's dimming (black at 0.4 over it).
-std::uint32_t dimmed(std::uint32_t colour) {
+// The colour as it shows under the alert's dimming (black at 0.4 over it), or another
+// (black at 1 - keptTenths / 10).
+std::uint32_t dimmed(std::uint32_t colour, std::uint32_t keptTenths = 6) {
     std::uint32_t result = 0;
-    for (int shift : {0, 8, 16}) result |= static_cast<std::uint32_t>(((colour >> shift) & 0xff) * 6 / 10) << shift;
+    for (int shift : {0, 8, 16}) result |= (((colour >> shift) & 0xff) * keptTenths / 10) << shift;
     return result;
 }
 
@@ -122,6 +123,12 @@ bool homeTabShown(const Picture& picture) { return pageShown(picture) && tabBarS
 bool introShown(const Picture& picture) {
     return sized(picture) && near(picture.at(4, 100), introGreen) &&
            near(picture.at(step::windowWidth - 4, step::windowHeight - 60), introGreen);
+}
+
+// The share sheet over the page: the page under its mask (black at 0.3), the sheet's light
+// grey along the bottom.
+bool shareSheetShown(const Picture& picture) {
+    return pageHeaderIn(picture, dimmed(pageHeaderBlue, 7)) && near(picture.at(4, step::windowHeight - 4), 0xe6e6e6);
 }
 
 // The sign-out confirmation over the page: the page dimmed around a white card whose left
@@ -296,6 +303,9 @@ protected:
     void waitForChangeAndRest(const Picture& before) {
         EXPECT_TRUE(waitUntil([&] { return m_driver.picture().pixels != before.pixels; }, stepSeconds))
             << "the window did not change";
+        waitForRest();
+    }
+    void waitForRest() {
         Picture last = m_driver.picture();
         int stillSamples = 0;
         EXPECT_TRUE(waitUntil(
@@ -355,11 +365,15 @@ TEST_F(EndToEndTest, AUserWalksThroughTheApplicationOnTheDemoSite) {
 
     {
         SCOPED_TRACE("sharing the pushed page to WeChat, through the clipboard");
-        // The share button shows once the page has given its share information.
-        expectLogged("cate中加载的URL：" + m_root + "/pitches/1");
-        Picture before = m_driver.picture();
-        step::tapShare(m_driver);
-        waitForChangeAndRest(before);
+        // The share button shows once the page has given its share information, a moment
+        // after the page: a tap before then finds no button, and the next one tries again.
+        bool sheet = false;
+        for (int taps = 0; taps < 5 && !sheet; ++taps) {
+            step::tapShare(m_driver);
+            sheet = waitUntil([&] { return shareSheetShown(m_driver.picture()); }, stepSeconds / 5);
+        }
+        ASSERT_TRUE(sheet) << "the window did not show the share sheet";
+        waitForRest();
         step::tapShareToWeChat(m_driver);
         const auto request = expectJson("share-request");
         EXPECT_EQ(request["request"], nlohmann::json("weixin://app/" + PVWeChatAppID() + "/sendreq/?"));

@@ -265,6 +265,8 @@ TEST_F(WeChatOnTheDesktop, AClipboardOwnerThatNeverAnswersCountsAsNothing) {
     std::vector<Error> failures;
     WeChatBridge::sendShareRequest({"A title", "https://site/a", std::nullopt}, WeChatProtocol::Scene::Session, {},
                                    [&](const WeChatProtocol::ShareMessage&, const Error& error) { failures.push_back(error); });
+    // Given up here, so that no late news of the peer taking it leaves GTK answering from ours.
+    Pasteboard::general().setItems({});
     runPeer({"offer", "00ff"}, "ready");
     ASSERT_EQ(m_processes.size(), 1u);
     g_subprocess_send_signal(m_processes.front().get(), SIGSTOP);
