@@ -110,7 +110,8 @@ TEST_P(BaseScreenTest, TheWebViewFollowsTheScreensSize) {
     auto screen = makeScreen();
     auto window = std::make_shared<Window>(Screen::main().bounds());
     window->setRootViewController(screen);
-    window->layoutIfNeeded();
+    window->makeKeyAndVisible();
+    ASSERT_TRUE(screen->webView());
     Screen::main().configure({600, 900}, Screen::main().scale());
     window->setFrame({0, 0, 600, 900});
     window->layoutIfNeeded();
