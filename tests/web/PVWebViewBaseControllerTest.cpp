@@ -111,7 +111,7 @@ TEST_P(BaseScreenTest, TheWebViewFollowsTheScreensSize) {
     auto window = std::make_shared<Window>(Screen::main().bounds());
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
-    window->layoutIfNeeded();
+    ASSERT_TRUE(screen->webView());
     Screen::main().configure({600, 900}, Screen::main().scale());
     window->setFrame({0, 0, 600, 900});
     window->layoutIfNeeded();
