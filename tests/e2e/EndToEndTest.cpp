@@ -164,7 +164,8 @@ def write(name, value):
 if "/auth/" in request:
     kind = "sign-in"
     report = {"request": request}
-    answer = {"state": "Weixinauth", "result": "-4", "errStr": "standin-refused", "returnFromApp": "1", "sdkver": "1.5"}
+    # The state of the request goes back with the answer, as the WeChat app does.
+    answer = {"state": request.split("state=")[-1], "result": "-4", "errStr": "standin-refused", "returnFromApp": "1", "sdkver": "1.5"}
 else:
     kind = "share"
     selection = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_contents(content)
@@ -397,8 +398,9 @@ TEST_F(EndToEndTest, AUserWalksThroughTheApplicationOnTheDemoSite) {
         // clipboard, is what the application reports.
         step::tapWeChatSignIn(m_driver);
         const auto request = expectJson("sign-in-request");
-        EXPECT_EQ(request["request"],
-                  nlohmann::json("weixin://app/" + PVWeChatAppID() + "/auth/?scope=snsapi_userinfo&state=Weixinauth"));
+        const std::string asked = request["request"].get<std::string>();
+        const std::string askedPrefix = "weixin://app/" + PVWeChatAppID() + "/auth/?scope=snsapi_userinfo&state=";
+        EXPECT_TRUE(asked.starts_with(askedPrefix) && asked.size() > askedPrefix.size()) << asked;
         expectJson("sign-in-answer-read");
         expectLogged("standin-refused");
         expectLogged("微信登录失败");
