@@ -58,13 +58,10 @@ public:
     void addAction(std::shared_ptr<AlertAction> action);
 
     // The background of destructive buttons, those added already and those to come.
-    const Color& destructiveColor() const { return m_destructiveColor; }
     void setDestructiveColor(const Color& color);
     // The space between neighbouring buttons, side by side or stacked.
-    double buttonSpacing() const { return m_buttonSpacing; }
     void setButtonSpacing(double spacing);
     // The distance of the buttons from the card's left and right edges.
-    double buttonInset() const { return m_buttonInset; }
     void setButtonInset(double inset);
 
     // The default background of a style's buttons (destructive: before any change).

@@ -42,9 +42,7 @@ public:
     const std::shared_ptr<Button>& skipButton() const { return m_skipButton; }
     void setSkipButton(std::shared_ptr<Button> button);
     // From the bottom edge up to the button's top.
-    double skipButtonY() const { return m_skipButtonY; }
     void setSkipButtonY(double y);
-    IntroSkipButtonAlignment skipButtonAlignment() const { return m_skipButtonAlignment; }
     void setSkipButtonAlignment(IntroSkipButtonAlignment alignment);
 
     // Installing a control gives it one dot per page; it spans the intro's width.

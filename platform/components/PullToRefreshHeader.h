@@ -20,7 +20,7 @@ namespace platform {
 // keeps the header in view (the top content inset grows by its height) until endRefreshing.
 //
 // The time of the last finished refresh is kept in the standard user defaults under
-// lastUpdatedTimeKey(), so it outlives the header and the process.
+// the key given to setLastUpdatedTimeKey(), so it outlives the header and the process.
 class PullToRefreshHeader : public View, private ScrollViewDelegate {
 public:
     using Action = std::function<void()>;
@@ -48,7 +48,6 @@ public:
     // insetAnimationDuration. Does nothing unless refreshing.
     void endRefreshing();
 
-    const std::string& lastUpdatedTimeKey() const { return m_lastUpdatedTimeKey; }
     void setLastUpdatedTimeKey(std::string key);
     std::optional<Date> lastUpdatedTime() const;
     // No clock: the system's.

@@ -101,7 +101,6 @@ public:
     const std::optional<std::string>& alias() const { return m_alias; }
     // What the application handed over, launch payload first.
     const std::vector<Value::Dictionary>& receivedNotifications() const { return m_received; }
-    bool isConnected() const { return m_connected; }
 
     // The user's device token: read from the state file, or made and stored there.
     Bytes deviceToken();

@@ -75,7 +75,6 @@ bool WeChatBridge::registerApp(const std::string& appId) {
     return true;
 }
 
-const std::optional<std::string>& WeChatBridge::registeredAppId() { return state().appId; }
 
 bool WeChatBridge::isWeChatInstalled() {
     static const std::optional<Url> probe = Url::fromString("weixin://");

@@ -31,7 +31,6 @@ public:
 
     // Requests need a registered application id; an empty one is refused.
     static bool registerApp(const std::string& appId);
-    static const std::optional<std::string>& registeredAppId();
 
     // Whether the system can open a "weixin://" address (on the desktop: an application is
     // registered as the handler of that scheme).

@@ -63,7 +63,6 @@ public:
     // The user agent WebKitGTK sends (see UserAgentText::sendable).
     std::string sentUserAgent() const;
 
-    double scriptAnswerBound() const { return m_scriptAnswerBound; }
     void setScriptAnswerBound(double seconds) { m_scriptAnswerBound = seconds; }
 
 protected:

@@ -72,10 +72,6 @@ public:
         forEach([](const Entry&) { return true; }, call);
     }
 
-    template <typename Filter>
-    bool any(const Filter& matches) const {
-        return std::any_of(m_slots->begin(), m_slots->end(), [&](const Slot& slot) { return matches(slot.entry); });
-    }
     bool empty() const { return m_slots->empty(); }
     void clear() { m_slots->clear(); }
 

@@ -47,9 +47,6 @@ public:
 
     Kind kind() const { return static_cast<Kind>(m_v.index()); }
     bool isNull() const { return kind() == Kind::Null; }
-    bool isString() const { return kind() == Kind::String; }
-    // Integer, real or boolean: the platform's number.
-    bool isNumber() const { return kind() == Kind::Integer || kind() == Kind::Real || kind() == Kind::Boolean; }
     bool isDictionary() const { return kind() == Kind::Dictionary; }
     bool isArray() const { return kind() == Kind::Array; }
 

@@ -20,10 +20,4 @@ void KeyValueObservable::notify(const std::string& keyPath, const void* object, 
                             });
 }
 
-bool KeyValueObservable::hasObservers(const std::string& keyPath) const {
-    return m_registrations.any([&](const Registration& registration) {
-        return registration.keyPath == keyPath && !registration.observer.expired();
-    });
-}
-
 } // namespace platform

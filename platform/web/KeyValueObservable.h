@@ -17,7 +17,6 @@ public:
                                           KeyValueObservingOptions options);
     // Reports a change to the observers of the key path, in the order they registered.
     void notify(const std::string& keyPath, const void* object, const Value& oldValue, const Value& newValue);
-    bool hasObservers(const std::string& keyPath) const;
 
 private:
     struct Registration {

@@ -83,7 +83,6 @@ public:
     UserNotificationType currentUserNotificationTypes() const { return m_notificationTypes; }
     // Asks for a device token; it arrives through receiveDeviceToken().
     void registerForRemoteNotifications() { m_registeredForRemoteNotifications = true; }
-    bool isRegisteredForRemoteNotifications() const { return m_registeredForRemoteNotifications; }
 
     // What reaches the application from outside (other applications, the push service,
     // the system): the desktop backend and tests call these, and they go to the delegate.

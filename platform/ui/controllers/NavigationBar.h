@@ -46,7 +46,6 @@ public:
     const std::optional<Color>& barTintColor() const { return m_barTintColor; }
     void setBarTintColor(std::optional<Color> color);
     // The title's font and colour (bold system 17, black, where not given).
-    const TextAttributes& titleTextAttributes() const { return m_titleAttributes; }
     void setTitleTextAttributes(TextAttributes attributes);
 
     // What the bar shows now (the top item's), as subviews.

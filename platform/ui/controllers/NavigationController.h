@@ -36,7 +36,6 @@ public:
     // The rightward swipe over the stack's view pops the top (animated) while enabled and
     // the top's navigation item has no left item of its own (a custom back button turns
     // the platform's swipe off).
-    bool isInteractivePopEnabled() const { return m_interactivePopEnabled; }
     void setInteractivePopEnabled(bool enabled) { m_interactivePopEnabled = enabled; }
 
     // Hidden while a controller pushed above the root asks for it.

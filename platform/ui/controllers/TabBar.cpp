@@ -87,7 +87,6 @@ void TabBar::setTranslucent(bool translucent) {
     updateBackground();
 }
 
-const std::shared_ptr<Image>& TabBar::backgroundImage() const { return m_backgroundImageView->image(); }
 
 void TabBar::setBackgroundImage(std::shared_ptr<Image> image) {
     m_backgroundImageView->setHidden(!image);

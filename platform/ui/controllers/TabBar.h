@@ -35,7 +35,6 @@ public:
     const std::vector<std::shared_ptr<TabBarButton>>& itemButtons() const { return m_buttons; }
 
     // Selected items take tintColor(); the others the unselected tint (grey by default).
-    const std::optional<Color>& unselectedItemTintColor() const { return m_unselectedTint; }
     void setUnselectedItemTintColor(std::optional<Color> color);
     // The background colour (a near-white when none is set), drawn see-through when
     // translucent; a background image covers it.
@@ -43,7 +42,6 @@ public:
     void setBarTintColor(std::optional<Color> color);
     bool isTranslucent() const { return m_translucent; }
     void setTranslucent(bool translucent);
-    const std::shared_ptr<Image>& backgroundImage() const;
     void setBackgroundImage(std::shared_ptr<Image> image);
 
     Size sizeThatFits(Size size) const override;

@@ -33,7 +33,6 @@ public:
     int lineCount() const;
     // Draws the text with its top-left corner at `origin`, in `color` where a run has none.
     void draw(cairo_t* cairo, Point origin, const Color& color) const;
-    PangoLayout* pangoLayout() const { return m_layout; }
 
 private:
     PangoLayout* m_layout = nullptr;

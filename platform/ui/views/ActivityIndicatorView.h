@@ -20,7 +20,6 @@ public:
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const { return m_animating; }
-    bool hidesWhenStopped() const { return m_hidesWhenStopped; }
     void setHidesWhenStopped(bool hides);
 
     Size sizeThatFits(Size) const override;

@@ -39,7 +39,6 @@ public:
     void setNumberOfLines(int lines) { m_numberOfLines = lines; }
     bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSize; }
     void setAdjustsFontSizeToFitWidth(bool adjusts) { m_adjustsFontSize = adjusts; }
-    double minimumScaleFactor() const { return m_minimumScaleFactor; }
     void setMinimumScaleFactor(double factor) { m_minimumScaleFactor = factor; }
 
     // The font as drawn: shrunk (down to the minimum scale) when the label adjusts its

@@ -28,7 +28,6 @@ public:
     // Kept within 0 to numberOfPages - 1.
     int currentPage() const { return m_currentPage; }
     void setCurrentPage(int page);
-    bool hidesForSinglePage() const { return m_hidesForSinglePage; }
     void setHidesForSinglePage(bool hides) { m_hidesForSinglePage = hides; }
     // Whether the dots are shown: pages exist and not a single one that hides.
     bool showsIndicators() const;

@@ -31,7 +31,6 @@ public:
     Point minimumContentOffset() const;
     Point maximumContentOffset() const;
 
-    bool isPagingEnabled() const { return m_pagingEnabled; }
     void setPagingEnabled(bool enabled) { m_pagingEnabled = enabled; }
     bool isScrollEnabled() const { return m_scrollEnabled; }
     void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
@@ -42,11 +41,8 @@ public:
     bool showsVerticalScrollIndicator() const { return m_showsVerticalIndicator; }
     void setShowsVerticalScrollIndicator(bool shows) { m_showsVerticalIndicator = shows; }
     // Whether an axis whose content fits still follows a drag (and bounces back).
-    bool alwaysBounceHorizontal() const { return m_alwaysBounceHorizontal; }
     void setAlwaysBounceHorizontal(bool bounce) { m_alwaysBounceHorizontal = bounce; }
-    bool alwaysBounceVertical() const { return m_alwaysBounceVertical; }
     void setAlwaysBounceVertical(bool bounce) { m_alwaysBounceVertical = bounce; }
-    bool scrollsToTop() const { return m_scrollsToTop; }
     void setScrollsToTop(bool scrolls) { m_scrollsToTop = scrolls; }
 
     // Held weakly, as every delegate (see docs/architecture.md).

@@ -37,8 +37,6 @@ public:
     // The press ends without effect (a window losing the pointer).
     void cancel();
 
-    // The view the press hit (null: nothing there).
-    const std::shared_ptr<View>& hitView() const { return m_hit; }
     bool isDragging() const { return m_phase == Phase::Dragging; }
 
 private:

@@ -220,14 +220,6 @@ void View::setWindowOfTree(Window* window) {
     didMoveToWindow();
 }
 
-std::shared_ptr<View> View::viewWithTag(long tag) {
-    if (m_tag == tag) return weak_from_this().lock();
-    for (auto& subview : m_subviews) {
-        if (auto found = subview->viewWithTag(tag)) return found;
-    }
-    return nullptr;
-}
-
 // --- Appearance -------------------------------------------------------------------------
 
 Color View::tintColor() const {

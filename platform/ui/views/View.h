@@ -79,8 +79,6 @@ public:
     void removeFromSuperview();
     bool isDescendantOf(const View* view) const; // true for the view itself
     Window* window() const { return m_window; }
-    // This view or the first of its descendants (depth first, in order) with the tag.
-    std::shared_ptr<View> viewWithTag(long tag);
 
     // Appearance.
     const Color& backgroundColor() const { return m_backgroundColor; }
@@ -125,7 +123,6 @@ public:
     // layout; the run loop lays out views that asked on its next turn.
     Autoresizing autoresizingMask() const { return m_autoresizingMask; }
     void setAutoresizingMask(Autoresizing mask) { m_autoresizingMask = mask; }
-    bool autoresizesSubviews() const { return m_autoresizesSubviews; }
     void setAutoresizesSubviews(bool autoresizes) { m_autoresizesSubviews = autoresizes; }
     void setNeedsLayout();
     bool needsLayout() const { return m_needsLayout; }
