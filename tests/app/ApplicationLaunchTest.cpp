@@ -26,6 +26,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "web/PVWebViewBaseController.h"
 #include "web/screens/PVCateExtensionViewController.h"
+#include "tests/support/ScreenEngine.h"
 
 namespace parvela::test {
 namespace {
@@ -67,10 +68,6 @@ protected:
             if (auto found = std::dynamic_pointer_cast<platform::IntroView>(view)) return found;
         }
         return nullptr;
-    }
-    static platform::SimulatedWebEngine& engineOf(PVWebViewBaseController& screen) {
-        auto* view = dynamic_cast<platform::WebEngineView*>(screen.webView()->providerView().get());
-        return *platform::SimulatedWebEngine::of(view->engine());
     }
 };
 

@@ -21,12 +21,13 @@
 #include "platform/ui/controllers/Window.h"
 #include "tests/support/AlertCards.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TextPieces.h"
 
 using platform::Value;
 
 namespace {
 
-platform::Bytes bytesOf(std::string_view text) { return platform::Bytes(text.begin(), text.end()); }
+using parvela::test::bytesOf;
 
 class ServerReplyTest : public ::testing::Test {
 protected:

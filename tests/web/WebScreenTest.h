@@ -18,6 +18,7 @@
 #include "tests/platform/web/SimulatedSiteTest.h"
 #include "tests/web/RecordingScreen.h"
 #include "web/PVWebViewBaseController.h"
+#include "tests/support/ScreenEngine.h"
 
 namespace parvela::test {
 
@@ -45,10 +46,6 @@ protected:
     static void disappear(platform::ViewController& screen) {
         screen.beginAppearanceTransition(false, false);
         screen.endAppearanceTransition();
-    }
-    static platform::SimulatedWebEngine& engineOf(PVWebViewBaseController& screen) {
-        auto* view = dynamic_cast<platform::WebEngineView*>(screen.webView()->providerView().get());
-        return *platform::SimulatedWebEngine::of(view->engine());
     }
     static std::optional<std::string> stored(const std::string& key) {
         return platform::UserDefaults::standard().stringForKey(key);

@@ -6,6 +6,7 @@
 
 #include "platform/components/AlertCard.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/TextPieces.h"
 
 namespace platform {
 namespace {
@@ -107,11 +108,7 @@ TEST(AlertCardLayout, CardGivenASizeKeepsItAndStandsAtTheOffset) {
     EXPECT_EQ(buttonFrames(*card), (std::vector<Rect>{{30, 71, 100, 44}, {150, 71, 100, 44}}));
 }
 
-std::string repeated(const std::string& piece, std::size_t count) {
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) text += piece;
-    return text;
-}
+using parvela::test::repeated;
 
 // Update messages within the 2000-byte bound that stand taller than the window.
 struct TallMessageCase {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "tests/support/TextPieces.h"
 
 using platform::Bytes;
 using platform::Value;
@@ -14,11 +15,7 @@ namespace parserGuard = platform::parserGuard;
 
 namespace {
 
-std::string repeated(std::string_view piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
+using parvela::test::repeated;
 
 // How deep the library itself nests what it reads from the text; -1 when it reads nothing.
 int libraryDepth(const std::string& text) {

@@ -14,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TextPieces.h"
 
 using platform::Bytes;
 using platform::Date;
@@ -34,7 +35,7 @@ void writeBytes(const fs::path& file, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+using parvela::test::bytesOf;
 
 std::vector<fs::path> filesIn(const fs::path& folder) {
     std::vector<fs::path> names;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "tests/support/TextPieces.h"
 
 using platform::Bytes;
 using platform::Date;
@@ -14,7 +15,8 @@ using platform::Value;
 
 namespace {
 
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+using parvela::test::bytesOf;
+using parvela::test::repeated;
 
 void appendBigEndian(Bytes& bytes, uint64_t value, int width) {
     for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
@@ -57,12 +59,6 @@ Bytes nestedBinaryArrays(uint32_t depth, bool cyclic = false) {
 Bytes binaryDictionaryWithKey(Bytes key) {
     Bytes dictionary{0xD1, 0, 0, 0, 1, 0, 0, 0, 2};
     return binaryPropertyList({dictionary, key, Bytes{0x51, 'x'}});
-}
-
-std::string repeated(std::string_view part, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i) text += part;
-    return text;
 }
 
 Value everyKind() {

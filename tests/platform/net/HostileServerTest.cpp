@@ -10,6 +10,7 @@
 #include "platform/net/HttpRequestManager.h"
 #include "platform/net/UrlError.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TextPieces.h"
 
 namespace platform {
 namespace {
@@ -17,12 +18,7 @@ namespace {
 using parvela::test::ScriptedServer;
 using Piece = ScriptedServer::Piece;
 
-std::string repeated(const std::string& piece, size_t count) {
-    std::string text;
-    text.reserve(piece.size() * count);
-    for (size_t i = 0; i < count; ++i) text += piece;
-    return text;
-}
+using parvela::test::repeated;
 
 std::string reply(const std::string& head, const std::string& body) {
     return head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;

@@ -18,6 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/UrlError.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TextPieces.h"
 
 namespace platform {
 namespace {
@@ -28,7 +29,7 @@ using parvela::test::ReceivedRequest;
 using parvela::test::SilentListener;
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+using parvela::test::bytesOf;
 std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 UrlRequest makeRequest(const std::string& url, const std::string& method = "GET", const Fields& fields = {},

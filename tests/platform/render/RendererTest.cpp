@@ -18,6 +18,7 @@
 #include "platform/ui/controllers/TabBarButton.h"
 #include "platform/ui/controllers/TabBarItem.h"
 #include "tests/support/ViewTree.h"
+#include "tests/support/SolidImage.h"
 
 using namespace platform;
 using parvela::test::addView;
@@ -26,11 +27,7 @@ namespace {
 
 constexpr double scale = 2;
 
-std::shared_ptr<Image> solidImage(Size size, const Color& color) {
-    ImageContext context(size, Opacity::Transparent, 1);
-    context.fillRect({Point{}, size}, color);
-    return context.image();
-}
+using parvela::test::solidImage;
 
 // The colour at a point of the root, read from the pixel that covers it.
 Color colorAt(const Image& image, Point point) {

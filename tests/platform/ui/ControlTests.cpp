@@ -9,15 +9,12 @@
 #include "platform/ui/views/PageControl.h"
 #include "platform/ui/views/ProgressView.h"
 #include "platform/ui/views/TouchInput.h"
+#include "tests/support/SolidImage.h"
 
 namespace platform {
 namespace {
 
-std::shared_ptr<Image> solidImage(Size size, const Color& color) {
-    ImageContext context(size, Opacity::Transparent, 1);
-    context.fillRect({Point{}, size}, color);
-    return context.image();
-}
+using parvela::test::solidImage;
 
 TEST(Button, StatesWithoutTheirOwnValuesTakeTheNormalOnes) {
     auto button = std::make_shared<Button>(Rect{0, 0, 100, 44});

@@ -12,6 +12,7 @@
 #include "platform/ui/controllers/StoryboardRegistry.h"
 #include "shell/PVMainTabBarController.h"
 #include "web/screens/PVScreenClasses.h"
+#include "tests/support/ScreenEngine.h"
 
 namespace parvela::test {
 namespace {
@@ -122,11 +123,6 @@ std::shared_ptr<platform::View> ScreenFlowTest::leftBarButton(platform::ViewCont
 std::shared_ptr<platform::View> ScreenFlowTest::rightBarButton(platform::ViewController& screen) const {
     const auto& item = screen.navigationItem().rightBarButtonItem();
     return item ? item->customView() : nullptr;
-}
-
-platform::SimulatedWebEngine& ScreenFlowTest::engineOf(PVWebViewBaseController& screen) {
-    auto* view = dynamic_cast<platform::WebEngineView*>(screen.webView()->providerView().get());
-    return *platform::SimulatedWebEngine::of(view->engine());
 }
 
 std::string ScreenFlowTest::shownAddress(PVWebViewBaseController& screen) {

@@ -17,6 +17,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/web/RecordingScreen.h"
 #include "web/PVWebViewBaseController.h"
+#include "tests/support/ScreenEngine.h"
 
 namespace parvela::test {
 
@@ -72,7 +73,6 @@ protected:
     std::shared_ptr<platform::View> leftBarButton(platform::ViewController& screen) const;
     std::shared_ptr<platform::View> rightBarButton(platform::ViewController& screen) const;
 
-    static platform::SimulatedWebEngine& engineOf(PVWebViewBaseController& screen);
     static std::string shownAddress(PVWebViewBaseController& screen);
     // The main-frame addresses the site received since the last call.
     std::vector<std::string> takeReceivedPages();
