@@ -5,9 +5,9 @@ on a 24-point grid, rasterised with 4x4 supersampling and written as RGBA PNG.""
 
 import math
 import pathlib
-import struct
 import sys
-import zlib
+
+from png_file import png_bytes
 
 GRID = 24  # points
 SAMPLES = 4
@@ -45,24 +45,14 @@ def coverage(polylines, width, x, y, scale):
     return inside / (SAMPLES * SAMPLES)
 
 
-def png(width, height, rows):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    raw = b"".join(b"\0" + bytes(row) for row in rows)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-
-
 def draw(polylines, width, colour, scale):
     side = GRID * scale
-    rows = []
+    pixels = bytearray()
     for y in range(side):
-        row = []
         for x in range(side):
             alpha = round(255 * coverage(polylines, width, x, y, scale))
-            row += [*colour, alpha] if alpha else [0, 0, 0, 0]
-        rows.append(row)
-    return png(side, side, rows)
+            pixels += bytes([*colour, alpha] if alpha else [0, 0, 0, 0])
+    return png_bytes(side, side, pixels)
 
 
 def main():

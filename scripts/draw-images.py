@@ -5,34 +5,15 @@ Run it after changing a drawing; the PNGs it writes are committed. Standard libr
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+from png_file import write_png
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "images")
 ICON_OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "icons", "hicolor")
 
 GREEN = (0x15, 0xCF, 0x64)
 GREY = (0x92, 0x92, 0x92)
-
-
-def write_png(path, width, height, pixels):
-    """pixels: bytearray of RGBA rows."""
-    raw = bytearray()
-    stride = width * 4
-    for y in range(height):
-        raw.append(0)
-        raw += pixels[y * stride:(y + 1) * stride]
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 # Small icons: shapes as inside-tests over a unit square, 4x4 samples a pixel.
