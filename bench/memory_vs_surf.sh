@@ -14,12 +14,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root_dir="$(pwd)"
+. scripts/lib/session.sh
 build="${1:-build}"
 
 if [ -z "${MEMORY_VS_SURF_INSIDE:-}" ]; then
   export MEMORY_VS_SURF_INSIDE=1
-  wrap=(scripts/with-display.sh)
-  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then wrap+=(scripts/with-keyring.sh); fi
+  read -r -a wrap <<<"scripts/with-display.sh $(session_wrapper)"
   exec "${wrap[@]}" "$0" "$@"
 fi
 
@@ -38,14 +38,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/demo/parvela-demo" >"$workdir/site.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 1 200); do
-  grep -q '^Parvela demo site: ' "$workdir/site.log" && break
-  sleep 0.05
-done
-site="$(sed -n 's/^Parvela demo site: //p' "$workdir/site.log")"
-[ -n "$site" ] || { echo "$0: the demo site did not start" >&2; exit 1; }
+start_demo_site "$build/demo/parvela-demo" "$workdir/site.log"
+pids+=("$demo_pid")
 
 tab_paths=("/" "/pitches/search" "/users/messages?s=parvela" "/home")
 pitch_paths=("/pitches/1" "/pitches/2" "/pitches/3" "/pitches/4")

@@ -8,6 +8,7 @@
 # session bus it starts a private one with a keyring of its own (gone when it ends).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/session.sh
 
 update=none
 while [ $# -gt 0 ]; do
@@ -33,29 +34,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-build/demo/parvela-demo --update "$update" >"$workdir/demo.log" 2>&1 &
-demo_pid=$!
-for _ in $(seq 1 100); do
-  grep -q '^Parvela demo site: ' "$workdir/demo.log" && break
-  kill -0 "$demo_pid" 2>/dev/null || { cat "$workdir/demo.log" >&2; exit 1; }
-  sleep 0.1
-done
-site="$(sed -n 's/^Parvela demo site: //p' "$workdir/demo.log")"
-[ -n "$site" ] || { echo "$0: the demo site did not start" >&2; exit 1; }
+start_demo_site build/demo/parvela-demo "$workdir/demo.log" --update "$update"
 echo "demo site: $site"
 
 echo "to start it from the desktop menu and let it take \"$scheme://\" returns:" \
   "scripts/install-desktop-entry.sh build/parvela $scheme (it opens the site of the settings)"
 
 # A private session bus and keyring when the user has none.
-session=()
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ ! -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ]; then
-  session=(scripts/with-keyring.sh)
-fi
-
-display_answers() {
-  [ -n "${DISPLAY:-}" ] && { command -v xdpyinfo >/dev/null 2>&1 && xdpyinfo >/dev/null 2>&1 || [ -S "/tmp/.X11-unix/X${DISPLAY#*:}" ]; }
-}
+read -r -a session <<<"$(session_wrapper)"
 
 # Not exec'd: the demo site and the work folder go when the window closes.
 if display_answers; then
