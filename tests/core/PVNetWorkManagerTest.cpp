@@ -16,6 +16,7 @@
 #include "platform/ui/controllers/Window.h"
 #include "tests/support/AlertCards.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/AppApi.h"
 
 using parvela::test::LoopbackServer;
 using platform::Value;
@@ -26,13 +27,7 @@ std::string g_versionReply = "{}";
 std::string g_userInfoReply = R"({"id":7,"name":"x"})";
 
 void apiRoutes(httplib::Server& server) {
-    server.Get("/users/info.json", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(g_userInfoReply, "application/json");
-    });
-    server.Get("//apps/ios/check_version", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(g_versionReply, "application/json");
-    });
-    server.Post("//devices/ios", [](const httplib::Request&, httplib::Response& response) { response.status = 201; });
+    parvela::test::serveAppApi(server, {.userInfo = [] { return g_userInfoReply; }, .version = [] { return g_versionReply; }});
 }
 
 // Records, at each alias request, how many requests the server had received by then.

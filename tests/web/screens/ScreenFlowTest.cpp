@@ -13,23 +13,10 @@
 #include "shell/PVMainTabBarController.h"
 #include "web/screens/PVScreenClasses.h"
 #include "tests/support/ScreenEngine.h"
+#include "tests/support/AppApi.h"
 
 namespace parvela::test {
-namespace {
-
-void apiRoutes(httplib::Server& server) {
-    server.Get("/users/info.json", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(R"({"id":7})", "application/json");
-    });
-    server.Get("//apps/ios/check_version", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content("{}", "application/json");
-    });
-    server.Post("//devices/ios", [](const httplib::Request&, httplib::Response& response) { response.status = 201; });
-}
-
-} // namespace
-
-ScreenFlowTest::ScreenFlowTest() : api(apiRoutes) {
+ScreenFlowTest::ScreenFlowTest() : api([](httplib::Server& server) { serveAppApi(server); }) {
     if (GetParam() == Engine::UI) hiddenWKWebView.emplace("WKWebView");
     auto settings = PVSettings::current();
     settings.apiBase = api.url("/");
