@@ -52,8 +52,6 @@ private:
     void act(curl_socket_t socket, int events);
     void collectFinished();
     void expireIdle();
-    // Keeps one deadline at the earliest idle expiry of the transfers in flight.
-    void watchExpiry();
     void finish(std::uint64_t id, HttpResult result);
 
     CURLM* m_multi = nullptr;

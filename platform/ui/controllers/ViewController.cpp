@@ -75,8 +75,6 @@ TabBarItem& ViewController::tabBarItem() {
     return *m_tabBarItem;
 }
 
-void ViewController::setTabBarItem(std::shared_ptr<TabBarItem> item) { m_tabBarItem = std::move(item); }
-
 // Containment.
 
 void ViewController::addChildViewController(std::shared_ptr<ViewController> child) {

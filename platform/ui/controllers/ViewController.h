@@ -59,7 +59,6 @@ public:
     // Made on first use, titled with the controller's title.
     NavigationItem& navigationItem();
     TabBarItem& tabBarItem();
-    void setTabBarItem(std::shared_ptr<TabBarItem> item);
     bool hidesBottomBarWhenPushed() const { return m_hidesBottomBarWhenPushed; }
     void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBarWhenPushed = hides; }
 

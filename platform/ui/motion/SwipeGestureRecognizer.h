@@ -16,7 +16,6 @@ public:
         : GestureRecognizer(std::move(handler)), m_direction(direction) {}
 
     SwipeDirection direction() const { return m_direction; }
-    void setDirection(SwipeDirection direction) { m_direction = direction; }
     bool accepts(SwipeDirection direction) const {
         return (static_cast<unsigned>(m_direction) & static_cast<unsigned>(direction)) != 0;
     }

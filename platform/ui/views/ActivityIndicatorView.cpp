@@ -8,13 +8,7 @@ ActivityIndicatorView::ActivityIndicatorView(Style style) : m_style(style) {
     setUserInteractionEnabled(false);
 }
 
-void ActivityIndicatorView::setStyle(Style style) {
-    m_style = style;
-    setFrame({frame().origin, sizeThatFits({})});
-}
-
 Color ActivityIndicatorView::color() const {
-    if (m_color) return *m_color;
     return m_style == Style::Gray ? Color::gray() : Color::white();
 }
 

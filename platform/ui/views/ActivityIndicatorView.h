@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "platform/ui/views/View.h"
 
 namespace platform {
@@ -14,9 +12,7 @@ public:
     explicit ActivityIndicatorView(Style style = Style::White);
 
     Style style() const { return m_style; }
-    void setStyle(Style style);
     Color color() const;
-    void setColor(std::optional<Color> color) { m_color = color; }
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const { return m_animating; }
@@ -26,7 +22,6 @@ public:
 
 private:
     Style m_style;
-    std::optional<Color> m_color;
     bool m_animating = false;
     bool m_hidesWhenStopped = true;
 };

@@ -55,7 +55,7 @@ Point ScrollView::clamped(Point offset) const {
 }
 
 bool ScrollView::scrollsHorizontally() const {
-    return m_alwaysBounceHorizontal || maximumContentOffset().x > minimumContentOffset().x;
+    return maximumContentOffset().x > minimumContentOffset().x;
 }
 
 bool ScrollView::scrollsVertically() const {

@@ -40,8 +40,7 @@ public:
     void setShowsHorizontalScrollIndicator(bool shows) { m_showsHorizontalIndicator = shows; }
     bool showsVerticalScrollIndicator() const { return m_showsVerticalIndicator; }
     void setShowsVerticalScrollIndicator(bool shows) { m_showsVerticalIndicator = shows; }
-    // Whether an axis whose content fits still follows a drag (and bounces back).
-    void setAlwaysBounceHorizontal(bool bounce) { m_alwaysBounceHorizontal = bounce; }
+    // Whether the vertical axis still follows a drag (and bounces back) when its content fits.
     void setAlwaysBounceVertical(bool bounce) { m_alwaysBounceVertical = bounce; }
     void setScrollsToTop(bool scrolls) { m_scrollsToTop = scrolls; }
 
@@ -74,7 +73,7 @@ public:
     void endDragging(Point velocity);
 
     // Whether a drag along the axis moves the content: it is larger than the view, or
-    // the axis always bounces.
+    // (vertically) the axis always bounces.
     bool scrollsHorizontally() const;
     bool scrollsVertically() const;
 
@@ -99,7 +98,6 @@ private:
     bool m_showsHorizontalIndicator = true;
     bool m_showsVerticalIndicator = true;
     bool m_scrollsToTop = true;
-    bool m_alwaysBounceHorizontal = false;
     bool m_alwaysBounceVertical = false;
     bool m_dragging = false;
     bool m_decelerating = false;

@@ -60,7 +60,6 @@ public:
 
     // Seconds between the steps of a load (started, shown, finished).
     double stepDelay() const { return m_stepDelay; }
-    void setStepDelay(double seconds) { m_stepDelay = seconds; }
     // Seconds before an asynchronous script evaluation answers.
     double scriptDelay() const { return m_scriptDelay; }
     void setScriptDelay(double seconds) { m_scriptDelay = seconds; }

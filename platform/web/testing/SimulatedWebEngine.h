@@ -43,7 +43,6 @@ public:
     void scrollPage(Point offset, Size contentSize);
     // Where the page is scrolled to, and the size of its content.
     Point pageOffset() const { return m_pageOffset; }
-    Size pageContentSize() const { return m_pageContentSize; }
 
     const SimulatedDocument& document() const { return m_document; }
     // The shown pages' requests from the oldest, and the position of the one shown.
