@@ -249,6 +249,8 @@ TEST_F(WeChatOnTheDesktop, ThePasteboardIsTheDesktopClipboardForOtherPrograms) {
     EXPECT_EQ(runPeer({"read"}), hex(ours)) << "another program reads what we wrote";
     waitForPeers();
 
+    // Given up first, so that no late news of the peer taking it leaves GTK answering from ours.
+    Pasteboard::general().setItems({});
     runPeer({"offer", "00ff7f80"}, "ready");
     EXPECT_EQ(Pasteboard::general().dataForPasteboardType("content"), (Bytes{0x00, 0xff, 0x7f, 0x80}))
         << "we read what another program wrote";
