@@ -23,9 +23,9 @@ struct PolledDescriptor {
 
 // Descriptors GLib goes on polling after their last watch ended, at most: a connection
 // kept alive between requests is watched again with the same interest, and adding or
-// removing a descriptor costs GLib a wake-up (an eventfd write, a read and an extra
-// iteration) each time. One that turns ready meanwhile (closed, or data nobody waits for)
-// is let go then.
+// removing a descriptor, or changing what it is polled for, costs GLib a wake-up (an
+// eventfd write, a read and an extra iteration) each time. One that turns ready meanwhile
+// (closed, or data nobody waits for) is let go then.
 constexpr std::size_t mostUnwatchedDescriptors = 8;
 
 // The source, with the descriptors GLib polls for it and the loop's watches on them.
@@ -106,12 +106,13 @@ void syncWatches(RunLoopSource& self) {
             if (found == self.polled->end()) {
                 gpointer tag = g_source_add_unix_fd(&self.source, fd, wantedCondition);
                 found = self.polled->emplace(fd, PolledDescriptor{tag, wantedCondition, true, false}).first;
-            } else if (found->second.condition != wantedCondition || found->second.readyUnwatched) {
-                // Ready while unwatched: what it reported is not the new watch's to see.
-                g_source_remove_unix_fd(&self.source, found->second.tag);
-                found->second = {g_source_add_unix_fd(&self.source, fd, wantedCondition), wantedCondition, true, false};
+            } else if (found->second.condition != wantedCondition) {
+                g_source_modify_unix_fd(&self.source, found->second.tag, wantedCondition);
+                found->second.condition = wantedCondition;
             }
+            // What it reported while unwatched is polled again before anyone reads it.
             found->second.watched = true;
+            found->second.readyUnwatched = false;
         }
         self.watchTags->clear();
         for (const RunLoop::IoWatch& watch : watches) self.watchTags->emplace_back(watch.id, self.polled->at(watch.fd).tag);
