@@ -33,7 +33,12 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(Application&, const V
     WeChatBridge::registerApp(PVWeChatAppID());
     AnalyticsClient::startWithAppkey(PVAnalyticsAppKey(), 1, std::nullopt);
     startFirstPage();
-    RunLoop::main().sleepFor(startUpPauseSeconds);
+    // The token is read from the keychain here, once, inside the pause (which counts from
+    // before the read): a read costs D-Bus round trips that would otherwise fall on the
+    // first API request. The keychain keeps it from then on.
+    const double pauseBegan = RunLoop::main().now();
+    PVLogin::readStoredToken();
+    RunLoop::main().sleepFor(startUpPauseSeconds - (RunLoop::main().now() - pauseBegan));
     PVRemotePush::registerForRemoteNotification(launchOptions);
     m_localNotficationFlag = true;
     if (window()) window()->makeKeyAndVisible();

@@ -53,3 +53,7 @@ void PVLogin::getTokenAndSaveToKeychain(const platform::Url& url) {
         platform::NSLog("save to keychain failed:%@", *error);
     }
 }
+
+void PVLogin::readStoredToken() {
+    [[maybe_unused]] auto token = platform::Keychain::current().text(PVKeychainService(), tokenAccount);
+}

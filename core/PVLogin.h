@@ -29,6 +29,8 @@ public:
     // "&token_type", under the account "token". Without a token the store refuses and the
     // earlier token stays; the refusal is logged.
     static void getTokenAndSaveToKeychain(const platform::Url& url);
+    // Reads the stored token from the keychain, which keeps it for the requests after.
+    static void readStoredToken();
 
     static constexpr const char* tokenAccount = "token";
 

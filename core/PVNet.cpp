@@ -70,8 +70,9 @@ std::shared_ptr<platform::HttpRequestManager> PVNet::manager() {
     limits.maximumBodySize = maximumReplySize;
     limits.deadlineSeconds = replyDeadlineSeconds;
     manager->setLimits(limits);
-    // Read at every request, so that a token stored at login goes with the next one. With
-    // no token stored the field is left out rather than sent with an empty bearer.
+    // Asked at every request, so that a token stored at login goes with the next one (the
+    // keychain answers from what it keeps: read once at start, replaced by every store).
+    // With no token stored the field is left out rather than sent with an empty bearer.
     auto token = platform::Keychain::current().text(PVKeychainService(), PVLogin::tokenAccount);
     if (token) manager->setValueForHTTPHeaderField("Bearer " + *token, "Authorization");
     // Every request restarts the reachability monitor, as the system always has: the last

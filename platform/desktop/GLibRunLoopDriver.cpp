@@ -12,11 +12,29 @@
 namespace platform {
 namespace {
 
-// The source, with the GLib tags of the loop's watched descriptors.
+// A descriptor GLib polls for the source: its tag, the condition polled, whether a watch
+// of the loop still wants it, and whether it was found ready while none did.
+struct PolledDescriptor {
+    gpointer tag;
+    GIOCondition condition;
+    bool watched;
+    bool readyUnwatched;
+};
+
+// Descriptors GLib goes on polling after their last watch ended, at most: a connection
+// kept alive between requests is watched again with the same interest, and adding or
+// removing a descriptor, or changing what it is polled for, costs GLib a wake-up (an
+// eventfd write, a read and an extra iteration) each time. One that turns ready meanwhile
+// (closed, or data nobody waits for) is let go then.
+constexpr std::size_t mostUnwatchedDescriptors = 8;
+
+// The source, with the descriptors GLib polls for it and the loop's watches on them.
 struct RunLoopSource {
     GSource source;
-    std::map<RunLoop::WatchId, gpointer>* tags;
+    std::map<int, PolledDescriptor>* polled;               // by descriptor
+    std::vector<std::pair<RunLoop::WatchId, gpointer>>* watchTags; // the live watches' tags
     std::uint64_t generation;
+    gint64 boundAt; // a bounded iteration's end (GLib's monotonic time), or -1
     RunLoop::DriverKey key; // set by the driver, which alone can make one
 };
 
@@ -49,47 +67,93 @@ RunLoop::IoEvents eventsOf(GIOCondition condition) {
     return events;
 }
 
-// Brings the source's descriptors in line with the loop's watches. A watch never changes
-// its descriptor or interest (a change is a new watch), so ids tell them apart.
+// Notes the unwatched descriptors that the last poll found ready: they are let go in the
+// next prepare (a descriptor's readiness there may still be from its last watch).
+void noteReadyUnwatched(RunLoopSource& self) {
+    for (auto& [fd, descriptor] : *self.polled) {
+        if (!descriptor.watched && g_source_query_unix_fd(&self.source, descriptor.tag)) descriptor.readyUnwatched = true;
+    }
+}
+
+void letGoOfUnwatched(RunLoopSource& self) {
+    std::size_t unwatched = 0;
+    for (auto it = self.polled->begin(); it != self.polled->end();) {
+        const bool kept = it->second.watched ||
+                          (!it->second.readyUnwatched && ++unwatched <= mostUnwatchedDescriptors);
+        if (kept) {
+            ++it;
+            continue;
+        }
+        g_source_remove_unix_fd(&self.source, it->second.tag);
+        it = self.polled->erase(it);
+    }
+}
+
+// Brings the polled descriptors in line with the loop's watches: one poll per descriptor,
+// for what all its watches want. A descriptor polled already for the same condition is
+// left as it is.
 void syncWatches(RunLoopSource& self) {
     RunLoop& loop = RunLoop::main();
-    if (loop.ioWatchGeneration(self.key) == self.generation) return;
-    self.generation = loop.ioWatchGeneration(self.key);
-    std::map<RunLoop::WatchId, gpointer> kept;
-    for (const RunLoop::IoWatch& watch : loop.ioWatches()) {
-        auto found = self.tags->find(watch.id);
-        if (found != self.tags->end()) {
-            kept.emplace(watch.id, found->second);
-            self.tags->erase(found);
-        } else {
-            kept.emplace(watch.id, g_source_add_unix_fd(&self.source, watch.fd, conditionFor(watch.interest)));
+    if (loop.ioWatchGeneration(self.key) != self.generation) {
+        self.generation = loop.ioWatchGeneration(self.key);
+        const std::vector<RunLoop::IoWatch> watches = loop.ioWatches();
+        std::map<int, int> wanted;
+        for (const RunLoop::IoWatch& watch : watches) wanted[watch.fd] |= conditionFor(watch.interest);
+        for (auto& [fd, descriptor] : *self.polled) descriptor.watched = false;
+        for (const auto& [fd, condition] : wanted) {
+            auto found = self.polled->find(fd);
+            const auto wantedCondition = static_cast<GIOCondition>(condition);
+            if (found == self.polled->end()) {
+                gpointer tag = g_source_add_unix_fd(&self.source, fd, wantedCondition);
+                found = self.polled->emplace(fd, PolledDescriptor{tag, wantedCondition, true, false}).first;
+            } else if (found->second.condition != wantedCondition) {
+                g_source_modify_unix_fd(&self.source, found->second.tag, wantedCondition);
+                found->second.condition = wantedCondition;
+            }
+            // What it reported while unwatched is polled again before anyone reads it.
+            found->second.watched = true;
+            found->second.readyUnwatched = false;
         }
+        self.watchTags->clear();
+        for (const RunLoop::IoWatch& watch : watches) self.watchTags->emplace_back(watch.id, self.polled->at(watch.fd).tag);
     }
-    for (const auto& [id, tag] : *self.tags) g_source_remove_unix_fd(&self.source, tag);
-    self.tags->swap(kept);
+    letGoOfUnwatched(self);
 }
 
 bool anyReady(RunLoopSource& self) {
-    for (const auto& [id, tag] : *self.tags) {
+    for (const auto& [id, tag] : *self.watchTags) {
         if (g_source_query_unix_fd(&self.source, tag)) return true;
     }
     return false;
 }
 
+// Milliseconds until the bounded iteration's end, -1 when none is bounded.
+int millisecondsUntilBound(const RunLoopSource& self) {
+    if (self.boundAt < 0) return -1;
+    const gint64 micro = std::max<gint64>(0, self.boundAt - g_get_monotonic_time());
+    return static_cast<int>(std::min<gint64>((micro + 999) / 1000, std::numeric_limits<int>::max()));
+}
+
 gboolean prepareSource(GSource* source, gint* timeout) {
-    syncWatches(*reinterpret_cast<RunLoopSource*>(source));
-    *timeout = millisecondsUntilDue();
-    return *timeout == 0;
+    auto& self = *reinterpret_cast<RunLoopSource*>(source);
+    syncWatches(self);
+    const int untilDue = millisecondsUntilDue();
+    const int untilBound = millisecondsUntilBound(self);
+    *timeout = untilDue < 0 ? untilBound : untilBound < 0 ? untilDue : std::min(untilDue, untilBound);
+    return untilDue == 0;
 }
 
 gboolean checkSource(GSource* source) {
-    return anyReady(*reinterpret_cast<RunLoopSource*>(source)) || millisecondsUntilDue() == 0;
+    auto& self = *reinterpret_cast<RunLoopSource*>(source);
+    noteReadyUnwatched(self);
+    return anyReady(self) || millisecondsUntilDue() == 0;
 }
 
 gboolean dispatchSource(GSource* source, GSourceFunc, gpointer) {
     auto& self = *reinterpret_cast<RunLoopSource*>(source);
+    noteReadyUnwatched(self);
     std::vector<RunLoop::IoReady> ready;
-    for (const auto& [id, tag] : *self.tags) {
+    for (const auto& [id, tag] : *self.watchTags) {
         if (GIOCondition condition = g_source_query_unix_fd(source, tag)) ready.push_back({id, eventsOf(condition)});
     }
     RunLoop::main().runReady(self.key, ready);
@@ -98,8 +162,10 @@ gboolean dispatchSource(GSource* source, GSourceFunc, gpointer) {
 
 void finalizeSource(GSource* source) {
     auto& self = *reinterpret_cast<RunLoopSource*>(source);
-    delete self.tags;
-    self.tags = nullptr;
+    delete self.polled;
+    delete self.watchTags;
+    self.polled = nullptr;
+    self.watchTags = nullptr;
 }
 
 GSourceFuncs runLoopSourceFuncs = {prepareSource, checkSource, dispatchSource, finalizeSource, nullptr, nullptr};
@@ -110,7 +176,9 @@ GLibRunLoopDriver::GLibRunLoopDriver()
     : m_context(g_main_context_ref(g_main_context_default())),
       m_source(g_source_new(&runLoopSourceFuncs, sizeof(RunLoopSource))) {
     auto& self = *reinterpret_cast<RunLoopSource*>(m_source);
-    self.tags = new std::map<RunLoop::WatchId, gpointer>;
+    self.polled = new std::map<int, PolledDescriptor>;
+    self.watchTags = new std::vector<std::pair<RunLoop::WatchId, gpointer>>;
+    self.boundAt = -1;
     // Differs from any the loop reports, so that the first prepare takes the watches.
     self.generation = std::numeric_limits<std::uint64_t>::max();
     self.key = RunLoop::DriverKey();
@@ -125,8 +193,10 @@ GLibRunLoopDriver::GLibRunLoopDriver()
     g_source_attach(m_source, m_context);
 
     GMainContext* context = m_context;
+    GSource* ownSource = m_source;
     loop.setWakeUpHook([context] { g_main_context_wakeup(context); });
-    loop.setOuterIterationHook({}, [context](double maxWaitSeconds) { iterateOuterLoop(context, maxWaitSeconds); });
+    loop.setOuterIterationHook(
+        {}, [context, ownSource](double maxWaitSeconds) { iterateOuterLoop(context, ownSource, maxWaitSeconds); });
 }
 
 GLibRunLoopDriver::~GLibRunLoopDriver() {
@@ -138,16 +208,16 @@ GLibRunLoopDriver::~GLibRunLoopDriver() {
     g_main_context_unref(m_context);
 }
 
-void GLibRunLoopDriver::iterateOuterLoop(GMainContext* context, double maxWaitSeconds) {
-    // The iteration may block only until the wait's bound: a timeout source ends it then
-    // if nothing else has.
-    auto milliseconds = static_cast<guint>(std::ceil(std::max(0.0, maxWaitSeconds) * 1000));
-    GSource* bound = g_timeout_source_new(milliseconds);
-    g_source_set_callback(bound, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-    g_source_attach(bound, context);
+void GLibRunLoopDriver::iterateOuterLoop(GMainContext* context, GSource* ownSource, double maxWaitSeconds) {
+    // The iteration may block only until the wait's bound: the source's prepare shortens
+    // GLib's poll to it (a timeout source of its own would cost one made and ended per
+    // iteration). A nested iteration bounds its own wait and gives the outer one back.
+    auto& self = *reinterpret_cast<RunLoopSource*>(ownSource);
+    const auto milliseconds = static_cast<gint64>(std::ceil(std::max(0.0, maxWaitSeconds) * 1000));
+    const gint64 outerBound = self.boundAt;
+    self.boundAt = g_get_monotonic_time() + std::min<gint64>(milliseconds, std::numeric_limits<int>::max()) * 1000;
     g_main_context_iteration(context, TRUE);
-    g_source_destroy(bound);
-    g_source_unref(bound);
+    self.boundAt = outerBound;
 }
 
 } // namespace platform

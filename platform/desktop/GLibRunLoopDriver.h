@@ -23,7 +23,7 @@ public:
     GLibRunLoopDriver& operator=(const GLibRunLoopDriver&) = delete;
 
 private:
-    static void iterateOuterLoop(GMainContext* context, double maxWaitSeconds);
+    static void iterateOuterLoop(GMainContext* context, GSource* ownSource, double maxWaitSeconds);
 
     GMainContext* m_context;
     GSource* m_source;

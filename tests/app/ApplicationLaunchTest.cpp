@@ -2,9 +2,12 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
+#include "core/PVLogin.h"
 #include "core/Settings.h"
 #include "platform/components/AnalyticsClient.h"
 #include "platform/components/IntroView.h"
@@ -13,6 +16,7 @@
 #include "platform/foundation/Keychain.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/testing/InMemoryKeychain.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -170,6 +174,30 @@ TEST_F(ApplicationLaunch, ALaterLaunchSeedsNothingAndShowsNoIntro) {
     EXPECT_EQ(dynamic_cast<platform::LocalPushClient&>(platform::PushClient::shared()).aliasRequests().size(), 0u);
     EXPECT_EQ(UserDefaults::standard().objectForKey("deviceToken"), token) << "the same device token";
     EXPECT_EQ(platform::AnalyticsClient::startRecord()->launches, 2);
+}
+
+// Notes when each item is read, on the virtual clock.
+class ReadTimingKeychain : public platform::InMemoryKeychain {
+public:
+    std::optional<std::string> text(const std::string& service, const std::string& account) override {
+        if (account == PVLogin::tokenAccount) tokenReadsAt.push_back(platform::RunLoop::main().now());
+        return InMemoryKeychain::text(service, account);
+    }
+    std::vector<double> tokenReadsAt;
+};
+
+// The token is read once at start, within the start-up pause (where the desktop's keychain
+// hides its D-Bus round trips), not at the first API request after it; and the pause is as
+// long as before.
+TEST_F(ApplicationLaunch, TheStoredTokenIsReadWithinTheStartUpPause) {
+    auto keychain = std::make_shared<ReadTimingKeychain>();
+    ASSERT_TRUE(keychain->setText("t0k3n", PVKeychainService(), PVLogin::tokenAccount).ok());
+    platform::Keychain::install(keychain);
+    const double began = platform::RunLoop::main().now();
+    auto delegate = launch();
+    ASSERT_FALSE(keychain->tokenReadsAt.empty());
+    EXPECT_LT(keychain->tokenReadsAt.front() - began, AppDelegate::startUpPauseSeconds);
+    EXPECT_GE(platform::RunLoop::main().now() - began, AppDelegate::startUpPauseSeconds);
 }
 
 TEST_F(ApplicationLaunch, EveryOpenedAddressIsTakenAndTheBadgeClearsInTheForeground) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
@@ -183,6 +185,65 @@ TEST_F(GLibRunLoopDriverTest, GLibWaitsOnTheLoopsDescriptorsAndRealTimeDeadlines
     loop.postAfter(0.05, [&] { quit(); });
     ASSERT_TRUE(runMainLoop());
     EXPECT_EQ(order, "readable deadline");
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+// How many of the descriptors GLib would poll next are ready at once: one iteration run
+// by hand, its poll not waiting. GLib's own wake-up descriptor counts when a change of its
+// polled descriptors signalled it.
+int readyAtOnce() {
+    GMainContext* context = g_main_context_default();
+    EXPECT_TRUE(g_main_context_acquire(context));
+    gint priority = 0;
+    g_main_context_prepare(context, &priority);
+    std::vector<GPollFD> fds(64);
+    gint timeout = 0;
+    const gint count = g_main_context_query(context, priority, &timeout, fds.data(), static_cast<gint>(fds.size()));
+    EXPECT_LE(count, static_cast<gint>(fds.size()));
+    fds.resize(std::min<std::size_t>(count, fds.size()));
+    const int ready = g_poll(fds.data(), static_cast<guint>(fds.size()), 0);
+    g_main_context_check(context, priority, fds.data(), static_cast<gint>(fds.size()));
+    g_main_context_dispatch(context);
+    g_main_context_release(context);
+    return ready;
+}
+
+TEST_F(GLibRunLoopDriverTest, ADescriptorWatchedAgainAsBeforeCostsGLibNoWakeUp) {
+    // As curl's kept-alive connection between two requests: its watch ends, and the next
+    // request watches the same socket for the same events. Had GLib stopped and started
+    // polling it, its wake-up would be signalled (an eventfd write, a read, an extra
+    // iteration); a descriptor that turns ready while unwatched is let go and reaches no
+    // handler, and a new watch on it still sees what it reports.
+    auto& loop = RunLoop::main();
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    int ended = 0;
+    platform::Observation watch = loop.watchFileDescriptor(ends[0], RunLoop::ioReadable, [&](RunLoop::IoEvents) { ++ended; });
+    for (int settled = 0; settled < 100 && readyAtOnce() > 0; ++settled) {}
+    ASSERT_EQ(readyAtOnce(), 0);
+
+    watch.end();
+    EXPECT_EQ(readyAtOnce(), 0) << "a descriptor no longer watched is still polled, without a wake-up";
+    watch = loop.watchFileDescriptor(ends[0], RunLoop::ioReadable, [&](RunLoop::IoEvents) { ++ended; });
+    EXPECT_EQ(readyAtOnce(), 0) << "watched again as before: nothing changed for GLib";
+
+    watch.end();
+    EXPECT_EQ(::write(ends[1], "x", 1), 1);
+    for (int round = 0; round < 3; ++round) readyAtOnce();
+    EXPECT_EQ(ended, 0) << "an ended watch's handler is not called";
+    std::string order;
+    watch = loop.watchFileDescriptor(ends[0], RunLoop::ioReadable, [&](RunLoop::IoEvents ready) {
+        char byte;
+        EXPECT_EQ(::read(ends[0], &byte, 1), 1);
+        EXPECT_EQ(ready, RunLoop::ioReadable);
+        order += "readable";
+        quit();
+    });
+    ASSERT_TRUE(runMainLoop());
+    EXPECT_EQ(order, "readable");
+    EXPECT_EQ(ended, 0);
+    watch.end();
     ::close(ends[0]);
     ::close(ends[1]);
 }
