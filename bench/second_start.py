@@ -17,22 +17,14 @@ import os
 import signal
 import statistics
 import subprocess
-import sys
-import tempfile
 import threading
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+import app_harness
 
-if not os.environ.get("SECOND_START_INSIDE"):
-    os.environ["SECOND_START_INSIDE"] = "1"
-    wrap = [os.path.join(ROOT, "scripts/with-display.sh")]
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-        wrap.append(os.path.join(ROOT, "scripts/with-keyring.sh"))
-    os.execv(wrap[0], wrap + [sys.executable, os.path.abspath(__file__)] + sys.argv[1:])
+app_harness.run_with_display(__file__, "SECOND_START_INSIDE")
 
-build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
-rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+build, rounds = app_harness.build_and_rounds(15)
 home_served = threading.Event()
 
 
@@ -54,19 +46,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-threading.Thread(target=server.serve_forever, daemon=True).start()
-site = "http://127.0.0.1:%d" % server.server_address[1]
-work = tempfile.mkdtemp(prefix="second-start-")
-config = os.path.join(work, "config", "com.parvela.Parvela")
-os.makedirs(config)
-with open(os.path.join(config, "defaults.plist"), "w") as defaults:
-    defaults.write('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict>'
-                   "<key>isLogin</key><string>true</string><key>logoutFlag</key><string>false</string>"
-                   "</dict></plist>\n")
-environment = dict(os.environ, PARVELA_SITE=site, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
-                   XDG_DATA_HOME=os.path.join(work, "data"), XDG_CACHE_HOME=os.path.join(work, "cache"),
-                   WEBKIT_DISABLE_COMPOSITING_MODE="1", NO_AT_BRIDGE="1")
+server, site = app_harness.serve(Handler)
+work, environment = app_harness.signed_in_profile(site, "second-start-")
 payload = os.path.join(work, "payload.json")
 with open(payload, "w") as file:
     json.dump({"tab": 0}, file)
