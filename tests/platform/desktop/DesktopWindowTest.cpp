@@ -74,6 +74,15 @@ protected:
 
     bool loaded(WKWebView& webView) { return !webView.isLoading() && webView.title() == "Colour"; }
 
+    // A navigation with one green page at its root, the window shown (the page loading).
+    std::shared_ptr<PageScreen> showGreenPageInNavigation() {
+        auto first = ViewController::make<PageScreen>();
+        window->setRootViewController(ViewController::make<NavigationController>(first));
+        first->webView->loadRequest(UrlRequest::withString(url("/colour/00ff00")));
+        desktop->show();
+        return first;
+    }
+
     Color colourAt(Point point) {
         auto shot = desktop->screenshot();
         if (!shot) return Color::clear();
@@ -133,11 +142,7 @@ TEST_F(DesktopWindowTest, AlertShownOverAPageStandsInFrontOfIt) {
 
 // A pushed page slides in with its screen, the covered one slides out and then hides.
 TEST_F(DesktopWindowTest, PushedPageSlidesWithItsScreenAndTheCoveredOneHides) {
-    auto first = ViewController::make<PageScreen>();
-    auto navigation = ViewController::make<NavigationController>(first);
-    window->setRootViewController(navigation);
-    first->webView->loadRequest(UrlRequest::withString(url("/colour/00ff00")));
-    desktop->show();
+    auto first = showGreenPageInNavigation();
     ASSERT_TRUE(runUntil([&] { return loaded(*first->webView); }));
     ASSERT_TRUE(showsColour({200, 300}, green));
 
@@ -149,7 +154,7 @@ TEST_F(DesktopWindowTest, PushedPageSlidesWithItsScreenAndTheCoveredOneHides) {
     // and WebKit go on drawing), both pages show, the pushed one on the right, each at its
     // screen's place.
     RunLoop::main().holdClock();
-    navigation->pushViewController(second, Animated::Yes);
+    first->navigationController()->pushViewController(second, Animated::Yes);
     RunLoop::main().advance(0.15);
     double edge = second->view()->convertPointToView({0, 0}, nullptr).x;
     EXPECT_GT(edge, 40);
@@ -365,18 +370,10 @@ TEST_F(DesktopWindowTest, SwipeOverAPageGoesToTheWebViewThatTakesIt) {
     EXPECT_EQ(page->title(), "Colour") << "the page got the swipe";
 }
 
-} // namespace
-
-namespace {
-
 // The window resizes: the tree and the main screen take the window's size, the page
 // fills its screen at every size; the window keeps a minimum and has no maximum.
 TEST_F(DesktopWindowTest, TheTreeAndItsPagesFollowTheWindowsSize) {
-    auto first = ViewController::make<PageScreen>();
-    auto navigation = ViewController::make<NavigationController>(first);
-    window->setRootViewController(navigation);
-    first->webView->loadRequest(UrlRequest::withString(url("/colour/00ff00")));
-    desktop->show();
+    auto first = showGreenPageInNavigation();
     ASSERT_TRUE(runUntil([&] { return loaded(*first->webView); }));
     EXPECT_STREQ(gtk_window_get_icon_name(desktop->gtkWindow()), "parvela");
     EXPECT_TRUE(gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), "parvela"));
@@ -411,7 +408,7 @@ TEST_F(DesktopWindowTest, ResizingDuringAPushEndsWithThePageFillingTheWindow) {
     second->view();
     second->webView->loadRequest(UrlRequest::withString(url("/colour/0000ff")));
     ASSERT_TRUE(runUntil([&] { return loaded(*second->webView); }));
-    navigation->pushViewController(second, Animated::Yes);
+    first->navigationController()->pushViewController(second, Animated::Yes);
     for (auto [width, height] : {std::pair{100, 100}, {320, 480}, {900, 1000}, {1, 1}, {700, 500}}) {
         input->resizeWindow(width, height);
         runUntil([] { return false; }, 0.05);
