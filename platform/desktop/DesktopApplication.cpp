@@ -46,7 +46,7 @@ void DesktopApplication::installAsHost() {
 
 int DesktopApplication::run(int argc, char** argv, Launch launch) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    auto request = readCommandLine(arguments);
+    auto request = StartRequest::read(arguments);
     if (!request) {
         std::cerr << (argc > 0 ? argv[0] : "parvela") << ": " << request.error().localizedDescription << "\n";
         return 2;

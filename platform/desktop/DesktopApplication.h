@@ -37,12 +37,6 @@ class DesktopApplication {
 public:
     using Launch = std::function<void()>;
 
-    // What a start's command line asks for, checked (StartRequest::read).
-    using StartRequest = platform::StartRequest;
-    static Result<StartRequest> readCommandLine(const std::vector<std::string>& arguments) {
-        return StartRequest::read(arguments);
-    }
-
     // The application id defaults to the main bundle's identifier.
     explicit DesktopApplication(std::optional<std::string> applicationID = std::nullopt);
     ~DesktopApplication();
