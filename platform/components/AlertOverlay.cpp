@@ -42,18 +42,27 @@ std::shared_ptr<AlertOverlay> AlertOverlay::sharedSelf() {
 
 void AlertOverlay::placeCard(double topOffset) {
     m_card->setTransform(AffineTransform::identity());
-    Size size = m_card->bounds().size;
-    if (size.height <= 0) size.height = m_card->sizeThatFits({size.width, 0}).height;
-    // Its buttons stay in the window: the text scrolls in a card no taller than the window.
-    size.height = std::min(size.height, bounds().height());
-    double x = (bounds().width() - size.width) / 2;
-    double y = topOffset > 0 ? std::min(topOffset, bounds().height() - size.height) : (bounds().height() - size.height) / 2;
-    m_card->setFrame({x, y, size.width, size.height});
-    // A window that changes size keeps the card centred the same way.
-    Autoresizing vertical = topOffset > 0 ? Autoresizing::FlexibleBottomMargin
-                                          : Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin;
-    m_card->setAutoresizingMask(Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleRightMargin | vertical);
+    m_topOffset = topOffset;
+    m_cardHeight = m_card->bounds().height();
+    if (m_cardHeight <= 0) m_cardHeight = m_card->sizeThatFits({m_card->bounds().width(), 0}).height;
+    fitCard();
     m_card->layoutIfNeeded();
+}
+
+// Its buttons stay in the window: the text scrolls in a card no taller than the window.
+// Placed through bounds and centre, which a running scale animation does not change.
+void AlertOverlay::fitCard() {
+    double width = m_card->bounds().width();
+    double height = std::min(m_cardHeight, bounds().height());
+    double x = (bounds().width() - width) / 2;
+    double y = m_topOffset > 0 ? std::min(m_topOffset, bounds().height() - height) : (bounds().height() - height) / 2;
+    m_card->setBounds({m_card->bounds().origin, {width, height}});
+    m_card->setCenter({x + width / 2, y + height / 2});
+}
+
+// A window that changes size fits the card again, the same way as when it was shown.
+void AlertOverlay::layoutSubviews() {
+    if (m_cardHeight > 0) fitCard();
 }
 
 void AlertOverlay::dismiss() {

@@ -32,14 +32,19 @@ public:
     // Escape: the card's cancel action, where it has one.
     bool accessibilityPerformEscape() override { return m_card->cancel(); }
 
+    void layoutSubviews() override;
+
 private:
     void placeCard(double topOffset);
+    void fitCard();
     std::shared_ptr<AlertOverlay> sharedSelf();
 
     std::shared_ptr<AlertCard> m_card;
     std::shared_ptr<View> m_dimmingView;
     AlertBackgroundTap m_backgroundTap;
     bool m_dismissing = false;
+    double m_topOffset = 0;
+    double m_cardHeight = 0; // before the window's height caps it
 };
 
 } // namespace platform

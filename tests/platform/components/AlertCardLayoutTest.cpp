@@ -141,6 +141,27 @@ INSTANTIATE_TEST_SUITE_P(
                     TallMessageCase{"OverTheBound", repeated("更新", 200000)}),
     [](const testing::TestParamInfo<TallMessageCase>& param) { return std::string(param.param.name); });
 
+// The window is resized while the card shows: it is fitted again each time, growing back
+// to its whole text when there is room and keeping its buttons in the window when not.
+TEST(AlertCardLayout, AResizedWindowFitsTheCardAgain) {
+    auto card = cardWithButtons(2, repeated("更", 666));
+    const double wholeHeight = card->sizeThatFits({card->bounds().width(), 0}).height;
+    auto window = std::make_shared<View>(Rect{0, 0, 375, 667});
+    card->show(*window, 0, AlertBackgroundTap::Ignored);
+    RunLoop::main().advance(0.3);
+    ASSERT_EQ(card->frame().height(), 667);
+
+    for (double height : {wholeHeight + 400, 300.0, 667.0}) {
+        window->setFrame({0, 0, 375, height});
+        window->layoutIfNeeded();
+        Rect frame = card->frame();
+        EXPECT_EQ(frame.height(), std::min(wholeHeight, height)) << "window height " << height;
+        EXPECT_EQ(frame.midY(), height / 2) << "window height " << height;
+        EXPECT_EQ(frame.midX(), 375.0 / 2);
+        for (const auto& button : card->buttons()) EXPECT_LE(frame.minY() + button->frame().maxY(), height);
+    }
+}
+
 TEST(AlertCardLayout, TextIsCutToItsBound) {
     const std::string megabyte(1024 * 1024, 'x');
     AlertCard card(megabyte, megabyte);
