@@ -32,9 +32,9 @@ TEST(RunLoop, VirtualClockRunsTimersInTimeOrderAtTheirOwnTime) {
 TEST(RunLoop, RepeatingTimerFiresEachIntervalUntilCancelledEvenFromItself) {
     auto& loop = RunLoop::main();
     int fired = 0;
-    RunLoop::TimerId id = 0;
-    id = loop.scheduleRepeating(0.25, [&] {
-        if (++fired == 3) loop.cancel(id);
+    platform::Observation timer;
+    timer = loop.scheduleRepeating(0.25, [&] {
+        if (++fired == 3) timer.end();
     });
     loop.advance(10);
     EXPECT_EQ(fired, 3);
@@ -55,10 +55,9 @@ TEST(RunLoop, WorkScheduledWhileAdvancingRunsWhenItFallsDue) {
 TEST(RunLoop, CancelledWorkNeverRuns) {
     auto& loop = RunLoop::main();
     bool ran = false;
-    auto id = loop.postAfter(1, [&] { ran = true; });
-    loop.cancel(id);
-    loop.cancel(id);
-    loop.cancel(12345);
+    auto timer = loop.scheduleOnce(1, [&] { ran = true; });
+    timer.end();
+    timer.end();
     loop.advance(2);
     EXPECT_FALSE(ran);
 }
