@@ -306,12 +306,12 @@ void RunLoop::turnEnded() {
     m_turnObservers.forEach([](const Task& observer) { observer(); });
 }
 
-std::shared_ptr<void> RunLoop::beginBackgroundWork() {
+Observation RunLoop::beginBackgroundWork() {
     {
         std::lock_guard lock(m_inboxMutex);
         ++m_backgroundWork;
     }
-    return std::shared_ptr<void>(nullptr, [this](void*) {
+    return Observation([this] {
         std::lock_guard lock(m_inboxMutex);
         --m_backgroundWork;
         wakePoll();
@@ -412,25 +412,25 @@ BackgroundQueue::~BackgroundQueue() {
 }
 
 void BackgroundQueue::async(std::function<void()> work) {
-    auto token = RunLoop::main().beginBackgroundWork();
+    Observation backgroundWork = RunLoop::main().beginBackgroundWork();
     {
         std::lock_guard lock(m_mutex);
-        m_work.push_back([work = std::move(work), token]() { work(); });
+        m_work.push_back({std::move(work), std::move(backgroundWork)});
     }
     m_changed.notify_one();
 }
 
 void BackgroundQueue::workerLoop() {
     for (;;) {
-        std::function<void()> work;
+        Job job;
         {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [this] { return m_stopping || !m_work.empty(); });
             if (m_stopping && m_work.empty()) return;
-            work = std::move(m_work.front());
+            job = std::move(m_work.front());
             m_work.pop_front();
         }
-        work();
+        job.work();
     }
 }
 

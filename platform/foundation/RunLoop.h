@@ -128,8 +128,9 @@ public:
 
     // Work running on another thread that will post its result here. While any is
     // outstanding, a nested wait on the virtual clock waits for its post instead of
-    // jumping the clock. The token ends the work when destroyed (after the post).
-    std::shared_ptr<void> beginBackgroundWork();
+    // jumping the clock. The work lasts as long as the returned token, which its holder
+    // ends (on any thread) after the post.
+    [[nodiscard]] Observation beginBackgroundWork();
 
     // The clock time of the earliest scheduled work, if any; on the real clock the real-time
     // deadlines count too.
@@ -249,9 +250,13 @@ public:
 private:
     BackgroundQueue();
     void workerLoop();
+    struct Job {
+        std::function<void()> work;
+        Observation backgroundWork; // ends after the work ran
+    };
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<std::function<void()>> m_work;
+    std::deque<Job> m_work;
     std::vector<std::thread> m_threads;
     bool m_stopping = false;
 };

@@ -252,7 +252,7 @@ TEST(RunLoop, NestedWaitOnTheVirtualClockWaitsForADescriptorWhileWorkIsOutstandi
     platform::Observation watch = loop.watchFileDescriptor(pipe.readEnd(), RunLoop::ioReadable, [&](RunLoop::IoEvents) {
         pipe.drain();
         answered = true;
-        request.reset();
+        request.end();
     });
     std::thread server([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the peer, not the test, takes its time
