@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +61,41 @@ TEST(RunLoop, CancelledWorkNeverRuns) {
     timer.end();
     loop.advance(2);
     EXPECT_FALSE(ran);
+}
+
+// A timer's task may hold another timer: when the task goes (its timer ended, or dropped
+// by a reset), the timer it held ends with it, while the loop is still settling its queue.
+TEST(RunLoop, ATimerHeldByAnotherTimersTaskEndsWhenThatTaskGoes) {
+    auto& loop = RunLoop::main();
+    bool heldRan = false;
+    auto holdBy = [&](platform::Observation& holder) {
+        auto held = std::make_shared<platform::Observation>(loop.scheduleOnce(2, [&] { heldRan = true; }));
+        holder = loop.scheduleOnce(1, [held] {});
+    };
+    platform::Observation ended;
+    holdBy(ended);
+    ended.end();
+    platform::Observation dropped;
+    holdBy(dropped);
+    loop.reset();
+    loop.advance(3);
+    EXPECT_FALSE(heldRan);
+}
+
+// Ending a timer the loop no longer has does nothing, to a timer made after it either.
+TEST(RunLoop, EndingATimerThatRanOrWasDroppedLeavesLaterTimersAlone) {
+    auto& loop = RunLoop::main();
+    platform::Observation ran = loop.scheduleOnce(1, [] {});
+    loop.advance(1);
+    platform::Observation dropped = loop.scheduleOnce(1, [] {});
+    loop.reset();
+    int later = 0;
+    platform::Observation first = loop.scheduleOnce(1, [&] { ++later; });
+    platform::Observation second = loop.scheduleOnce(1, [&] { ++later; });
+    ran.end();
+    dropped.end();
+    loop.advance(2);
+    EXPECT_EQ(later, 2);
 }
 
 TEST(RunLoop, NestedRunOnceInsideAPostedTaskRunsLaterWorkAndReturns) {
