@@ -42,11 +42,11 @@ class WebKitEngine::PendingScript {
 public:
     explicit PendingScript(ScriptCompletion completion) : m_completion(std::move(completion)) {}
 
-    void setBound(RunLoop::TimerId bound) { m_bound = bound; }
+    void setBound(Observation bound) { m_bound = std::move(bound); }
     bool isAnswered() const { return !m_completion; }
     void answer(ScriptResult result) {
         if (!m_completion) return;
-        RunLoop::main().cancel(m_bound);
+        m_bound.end();
         ScriptCompletion completion = std::move(m_completion);
         m_completion = nullptr;
         completion(std::move(result));
@@ -54,7 +54,7 @@ public:
 
 private:
     ScriptCompletion m_completion;
-    RunLoop::TimerId m_bound = 0;
+    Observation m_bound;
 };
 
 // A POST submitted as a form: if the page could not run the submission, the request is
@@ -257,7 +257,7 @@ void WebKitEngine::evaluateScriptImpl(const std::string& script, ScriptCompletio
     auto pending = std::make_shared<PendingScript>(std::move(completion));
     std::erase_if(m_pendingScripts, [](const std::weak_ptr<PendingScript>& each) { return each.expired(); });
     m_pendingScripts.push_back(pending);
-    pending->setBound(RunLoop::main().postAfter(m_scriptAnswerBound, [this, alive = std::weak_ptr<int>(m_alive), pending] {
+    pending->setBound(RunLoop::main().scheduleOnce(m_scriptAnswerBound, [this, alive = std::weak_ptr<int>(m_alive), pending] {
         pending->answer(ScriptResult(WebErrors::scriptLost()));
         if (!alive.expired()) endStuckPage();
     }));

@@ -56,7 +56,7 @@ public:
 
     void start(double bound) {
         auto* self = new std::shared_ptr<ProcessProbe>(m_self.lock());
-        m_bound = RunLoop::main().postAfter(bound, [probe = *self] { probe->expire(); });
+        m_bound = RunLoop::main().scheduleOnce(bound, [probe = *self] { probe->expire(); });
         webkit_web_view_evaluate_javascript(m_view.get(), "0", -1, nullptr, nullptr, nullptr, onAnswered, self);
     }
     static std::shared_ptr<ProcessProbe> make(WebKitWebView* view) {
@@ -74,7 +74,7 @@ private:
         }
         if (error) g_error_free(error);
         (*probe)->m_answered = true;
-        RunLoop::main().cancel((*probe)->m_bound);
+        (*probe)->m_bound.end();
     }
     void expire() {
         if (m_answered) return;
@@ -84,7 +84,7 @@ private:
 
     GObjectRef<WebKitWebView> m_view;
     std::weak_ptr<ProcessProbe> m_self;
-    RunLoop::TimerId m_bound = 0;
+    Observation m_bound;
     bool m_answered = false;
 };
 

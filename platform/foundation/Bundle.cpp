@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 
 namespace platform {
 namespace {
@@ -14,8 +15,14 @@ namespace {
 std::mutex g_mainMutex;
 std::atomic<std::uint64_t> g_readings{0};
 
+std::filesystem::path resolvedResourcePath();
+
 std::unique_ptr<Bundle>& mainBundle() {
     static std::unique_ptr<Bundle> bundle;
+    // Read again only when another folder was set: the usual one stays as it was read.
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] {
+        if (Bundle::main().resourcePath() != resolvedResourcePath()) Bundle::setMainResourcePath({});
+    });
     return bundle;
 }
 

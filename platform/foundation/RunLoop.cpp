@@ -45,14 +45,17 @@ void RunLoop::releaseClock() {
 }
 
 void RunLoop::reset(ClockKind kind) {
+    // The dropped work goes after the lock: what its tasks hold may end timers or
+    // background work as it goes.
+    Timers droppedTimers;
+    std::vector<Task> droppedInbox;
     std::lock_guard lock(m_inboxMutex);
     m_clockKind = kind;
     m_virtualNow = 0;
     m_heldNow.reset();
     m_realStart = realNow();
-    m_queue.clear();
-    m_keyOfTimer.clear();
-    m_inbox.clear();
+    std::swap(droppedTimers, *m_timers);
+    droppedInbox.swap(m_inbox);
     m_wakeUp = nullptr;
     m_outerIteration = nullptr;
     m_mainThread = std::this_thread::get_id();
@@ -75,14 +78,22 @@ void RunLoop::post(Task task) {
     if (wakeUp) wakeUp();
 }
 
-RunLoop::TimerId RunLoop::postAfter(double seconds, Task task) {
-    return schedule(now() + std::max(0.0, seconds), std::move(task), 0);
+void RunLoop::postAfter(double seconds, Task task) { schedule(now() + std::max(0.0, seconds), std::move(task), 0); }
+
+Observation RunLoop::scheduleOnce(double seconds, Task task) {
+    return timer(schedule(now() + std::max(0.0, seconds), std::move(task), 0));
 }
 
-RunLoop::TimerId RunLoop::scheduleRepeating(double interval, Task task) {
+Observation RunLoop::scheduleRepeating(double interval, Task task) {
     // A zero interval would keep the loop busy forever at one instant.
     double step = std::max(interval, 1e-3);
-    return schedule(now() + step, std::move(task), step);
+    return timer(schedule(now() + step, std::move(task), step));
+}
+
+Observation RunLoop::timer(TimerId id) {
+    return Observation([timers = std::weak_ptr<Timers>(m_timers), id] {
+        if (auto alive = timers.lock()) alive->cancel(id);
+    });
 }
 
 RunLoop::TimerId RunLoop::schedule(double due, Task task, double interval) {
@@ -97,15 +108,15 @@ RunLoop::TimerId RunLoop::schedule(double due, Task task, double interval) {
 
 void RunLoop::enqueue(double due, Entry entry) {
     Key key{due, m_sequence++};
-    m_keyOfTimer[entry.id] = key;
-    m_queue.emplace(key, std::move(entry));
+    m_timers->keyOfTimer[entry.id] = key;
+    m_timers->queue.emplace(key, std::move(entry));
 }
 
-void RunLoop::cancel(TimerId id) {
-    auto it = m_keyOfTimer.find(id);
-    if (it == m_keyOfTimer.end()) return;
-    m_queue.erase(it->second);
-    m_keyOfTimer.erase(it);
+void RunLoop::Timers::cancel(TimerId id) {
+    auto found = keyOfTimer.find(id);
+    if (found == keyOfTimer.end()) return;
+    auto cancelled = queue.extract(found->second);
+    keyOfTimer.erase(found);
 }
 
 void RunLoop::takeInbox() {
@@ -119,11 +130,11 @@ void RunLoop::takeInbox() {
 
 bool RunLoop::runNextDue(double limit, bool moveVirtualClock) {
     takeInbox();
-    if (m_queue.empty() || m_queue.begin()->first.first > limit) return false;
-    auto node = m_queue.extract(m_queue.begin());
+    if (m_timers->queue.empty() || m_timers->queue.begin()->first.first > limit) return false;
+    auto node = m_timers->queue.extract(m_timers->queue.begin());
     Entry& entry = node.mapped();
     double due = node.key().first;
-    m_keyOfTimer.erase(entry.id);
+    m_timers->keyOfTimer.erase(entry.id);
     if (double* clock = steppedClock(); moveVirtualClock && clock && due > *clock) *clock = due;
     auto task = entry.task;
     if (entry.interval > 0) {
@@ -295,12 +306,12 @@ void RunLoop::turnEnded() {
     m_turnObservers.forEach([](const Task& observer) { observer(); });
 }
 
-std::shared_ptr<void> RunLoop::beginBackgroundWork() {
+Observation RunLoop::beginBackgroundWork() {
     {
         std::lock_guard lock(m_inboxMutex);
         ++m_backgroundWork;
     }
-    return std::shared_ptr<void>(nullptr, [this](void*) {
+    return Observation([this] {
         std::lock_guard lock(m_inboxMutex);
         --m_backgroundWork;
         wakePoll();
@@ -324,11 +335,11 @@ bool RunLoop::runOnce(double realTimeoutSeconds) {
         double wait = 0;
         {
             std::lock_guard lock(m_inboxMutex);
-            bool waitForOthers = m_clockKind == ClockKind::Real || m_backgroundWork > 0 || m_queue.empty();
+            bool waitForOthers = m_clockKind == ClockKind::Real || m_backgroundWork > 0 || m_timers->queue.empty();
             if (m_inbox.empty() && waitForOthers) {
                 wait = waitEnd - realNow();
-                if (m_clockKind == ClockKind::Real && !m_queue.empty()) {
-                    wait = std::min(wait, m_queue.begin()->first.first - now());
+                if (m_clockKind == ClockKind::Real && !m_timers->queue.empty()) {
+                    wait = std::min(wait, m_timers->queue.begin()->first.first - now());
                 }
                 if (auto deadline = nextDeadline()) wait = std::min(wait, *deadline - realNow());
                 wait = std::max(0.0, wait);
@@ -341,12 +352,12 @@ bool RunLoop::runOnce(double realTimeoutSeconds) {
         std::lock_guard lock(m_inboxMutex);
         if (!m_inbox.empty() || wait <= 0 || realNow() >= waitEnd) break;
         if (auto deadline = nextDeadline(); deadline && *deadline <= realNow()) break;
-        if (m_clockKind == ClockKind::Real && !m_queue.empty() && m_queue.begin()->first.first <= now()) break;
+        if (m_clockKind == ClockKind::Real && !m_timers->queue.empty() && m_timers->queue.begin()->first.first <= now()) break;
     }
     if (runDue()) return true;
     // On the virtual clock with nothing else to wait for, time jumps to the next timer.
-    if (m_clockKind == ClockKind::Virtual && !m_queue.empty()) {
-        return runNextDue(m_queue.begin()->first.first, true);
+    if (m_clockKind == ClockKind::Virtual && !m_timers->queue.empty()) {
+        return runNextDue(m_timers->queue.begin()->first.first, true);
     }
     return false;
 }
@@ -364,7 +375,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeco
 std::optional<double> RunLoop::nextDueTime() {
     takeInbox();
     std::optional<double> next;
-    if (!m_queue.empty()) next = m_queue.begin()->first.first;
+    if (!m_timers->queue.empty()) next = m_timers->queue.begin()->first.first;
     if (auto deadline = nextDeadline(); deadline && m_clockKind == ClockKind::Real) {
         double due = *deadline - m_realStart;
         next = next ? std::min(*next, due) : due;
@@ -401,25 +412,25 @@ BackgroundQueue::~BackgroundQueue() {
 }
 
 void BackgroundQueue::async(std::function<void()> work) {
-    auto token = RunLoop::main().beginBackgroundWork();
+    Observation backgroundWork = RunLoop::main().beginBackgroundWork();
     {
         std::lock_guard lock(m_mutex);
-        m_work.push_back([work = std::move(work), token]() { work(); });
+        m_work.push_back({std::move(work), std::move(backgroundWork)});
     }
     m_changed.notify_one();
 }
 
 void BackgroundQueue::workerLoop() {
     for (;;) {
-        std::function<void()> work;
+        Job job;
         {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [this] { return m_stopping || !m_work.empty(); });
             if (m_stopping && m_work.empty()) return;
-            work = std::move(m_work.front());
+            job = std::move(m_work.front());
             m_work.pop_front();
         }
-        work();
+        job.work();
     }
 }
 

@@ -35,19 +35,20 @@ namespace platform {
 class RunLoop {
 public:
     using Task = std::function<void()>;
-    using TimerId = std::uint64_t;
     enum class ClockKind { Virtual, Real };
 
     static RunLoop& main();
 
     // Any thread. Runs the task on the loop after the tasks already due.
     void post(Task task);
-    // Main thread. Runs the task once, `seconds` from now. Returns an id for cancel().
-    TimerId postAfter(double seconds, Task task);
-    // Main thread. Runs the task every `interval` seconds until cancelled.
-    TimerId scheduleRepeating(double interval, Task task);
-    // Cancelling an unknown or finished timer does nothing.
-    void cancel(TimerId id);
+    // Main thread. Runs the task once, `seconds` from now; nothing takes it back.
+    void postAfter(double seconds, Task task);
+    // Main thread. Timers that may be called off: the task runs once, `seconds` from now
+    // (scheduleOnce), or every `interval` seconds (scheduleRepeating), for as long as the
+    // returned timer lasts. Ending it stops the timer, from inside its own task too; ending
+    // one that has run, or one dropped by a reset(), does nothing.
+    [[nodiscard]] Observation scheduleOnce(double seconds, Task task);
+    [[nodiscard]] Observation scheduleRepeating(double interval, Task task);
 
     // Seconds on the loop's clock (the virtual clock starts at 0).
     double now() const;
@@ -127,8 +128,9 @@ public:
 
     // Work running on another thread that will post its result here. While any is
     // outstanding, a nested wait on the virtual clock waits for its post instead of
-    // jumping the clock. The token ends the work when destroyed (after the post).
-    std::shared_ptr<void> beginBackgroundWork();
+    // jumping the clock. The work lasts as long as the returned token, which its holder
+    // ends (on any thread) after the post.
+    [[nodiscard]] Observation beginBackgroundWork();
 
     // The clock time of the earliest scheduled work, if any; on the real clock the real-time
     // deadlines count too.
@@ -151,14 +153,25 @@ public:
 
 private:
     RunLoop();
+    using TimerId = std::uint64_t;
     struct Entry {
         TimerId id = 0;
         std::shared_ptr<Task> task;
         double interval = 0; // > 0 for repeating timers
     };
     using Key = std::pair<double, std::uint64_t>; // (due time, sequence)
+    // The scheduled work lives in shared state, so that a timer that outlives the loop
+    // (its owner let go while the loop's own queue is torn down) does nothing.
+    struct Timers {
+        std::map<Key, Entry> queue;
+        std::map<TimerId, Key> keyOfTimer;
+        // A cancelled entry's task goes last, once the tables are settled: what it holds
+        // may end other timers as it goes.
+        void cancel(TimerId id);
+    };
 
     TimerId schedule(double due, Task task, double interval);
+    Observation timer(TimerId id);
     void enqueue(double due, Entry entry);
     void takeInbox();
     // Runs the earliest entry due at or before `limit`; false when there is none.
@@ -184,9 +197,8 @@ private:
     double* steppedClock();
     double m_realStart = 0;
     std::uint64_t m_sequence = 0;
-    TimerId m_nextTimerId = 1;
-    std::map<Key, Entry> m_queue;
-    std::map<TimerId, Key> m_keyOfTimer;
+    TimerId m_nextTimerId = 1; // never reused, so that an old timer cannot end a new one
+    std::shared_ptr<Timers> m_timers = std::make_shared<Timers>();
     std::atomic<std::thread::id> m_mainThread;
 
     std::mutex m_inboxMutex;
@@ -238,9 +250,13 @@ public:
 private:
     BackgroundQueue();
     void workerLoop();
+    struct Job {
+        std::function<void()> work;
+        Observation backgroundWork; // ends after the work ran
+    };
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<std::function<void()>> m_work;
+    std::deque<Job> m_work;
     std::vector<std::thread> m_threads;
     bool m_stopping = false;
 };

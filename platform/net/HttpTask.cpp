@@ -41,9 +41,9 @@ bool HttpTask::setCancelHandler(HttpTransportKey, std::function<void()> handler)
 }
 
 void HttpTask::endBackgroundWork() {
-    std::shared_ptr<void> token;
+    Observation ending; // ended after the lock is let go
     std::lock_guard lock(m_mutex);
-    token.swap(m_backgroundWork);
+    ending = std::move(m_backgroundWork);
 }
 
 void HttpTask::complete(HttpResult result) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/foundation/Observation.h"
 #include "platform/foundation/Result.h"
 #include "platform/net/HttpResponse.h"
 
@@ -57,7 +58,7 @@ private:
     HttpCompletion m_completion;
     std::function<void()> m_cancelHandler;
     // Keeps a nested wait on the virtual clock waiting for this request's outcome.
-    std::shared_ptr<void> m_backgroundWork;
+    Observation m_backgroundWork;
 };
 
 } // namespace platform

@@ -44,8 +44,10 @@ void ReachabilityMonitor::setStatusHandler(StatusHandler handler) {
 }
 
 ReachabilitySource::Report ReachabilityMonitor::reporter(ReportKind kind) {
-    // A start's read is work under way elsewhere: a nested wait waits for it.
-    std::shared_ptr<void> pendingRead = kind == ReportKind::Start ? RunLoop::main().beginBackgroundWork() : nullptr;
+    // A start's read is work under way elsewhere: a nested wait waits for it, until the
+    // last copy of its report goes (the source may keep copies).
+    std::shared_ptr<Observation> pendingRead;
+    if (kind == ReportKind::Start) pendingRead = std::make_shared<Observation>(RunLoop::main().beginBackgroundWork());
     return [this, kind, run = m_run, pendingRead](ReachabilityStatus status) {
         RunLoop::main().post([this, kind, run, status]() { deliver(run, kind, status); });
     };

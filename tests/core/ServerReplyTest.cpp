@@ -213,7 +213,7 @@ TEST_F(ServerReplyTest, NoReplyWithinTheSizeBoundHoldsTheMainThread) {
         // One more turn, so that a gap ending after the handlers is seen.
         int firesSoFar = fires;
         platform::RunLoop::main().runUntil([&] { return fires > firesSoFar + 1; }, 1);
-        platform::RunLoop::main().cancel(timer);
+        timer.end();
         EXPECT_EQ(*succeeded, c.accepted);
         EXPECT_LT(std::chrono::duration<double>(longest).count(), 1.0 * kSlowdown);
     }

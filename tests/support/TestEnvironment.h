@@ -13,9 +13,10 @@ namespace parvela::test {
 // notification observers, the application, screen and build-time settings at their
 // defaults, a local push client, an empty in-memory pasteboard, a WeChat bridge with no
 // id, no message composer, no web backend, no extra certificate authorities, no alert view
-// showing); then, before it, the test's own: a standard defaults store in a new temporary
-// folder, a new in-memory keychain and a reachability monitor on a controlled source
-// (reachable).
+// showing, no application host, the main bundle in its usual folder, a fresh shared web
+// configuration); then, before it, the test's own: a standard defaults store in a new
+// temporary folder, a new in-memory keychain and a reachability monitor on a controlled
+// source (reachable).
 void installFreshStatePerTest();
 
 // The temporary folder of the running test (removed after it).

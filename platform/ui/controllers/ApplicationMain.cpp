@@ -1,6 +1,7 @@
 #include "platform/ui/controllers/ApplicationMain.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/controllers/Application.h"
 
 namespace platform {
@@ -8,6 +9,7 @@ namespace {
 
 ApplicationHost& installedHost() {
     static ApplicationHost host;
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] { host = nullptr; });
     return host;
 }
 

@@ -65,7 +65,7 @@ void ViewControllerTransition::start() {
     }
     if (m_steps.moveViews) View::animate(duration, m_steps.moveViews);
     runningTransitions().push_back(weak_from_this());
-    m_timer = RunLoop::main().postAfter(duration, [self = shared_from_this()]() {
+    m_timer = RunLoop::main().scheduleOnce(duration, [self = shared_from_this()]() {
         auto transition = self; // keeps it while the run loop frees this closure
         transition->finish();
     });
@@ -75,7 +75,7 @@ void ViewControllerTransition::finish() {
     if (m_finished) return;
     m_finished = true;
     auto keepAlive = shared_from_this();
-    if (m_timer) RunLoop::main().cancel(m_timer);
+    m_timer.end();
     auto& running = runningTransitions();
     std::erase_if(running, [this](const auto& weak) {
         auto transition = weak.lock();

@@ -56,7 +56,7 @@ private:
     void finish();
 
     Steps m_steps;
-    RunLoop::TimerId m_timer = 0;
+    Observation m_timer;
     bool m_finished = false;
 };
 

@@ -74,7 +74,7 @@ void AnimationGroup::start() {
     RunLoop& loop = RunLoop::main();
     m_startTime = loop.now();
     scheduleStep();
-    m_finishTimer = loop.postAfter(m_delay + m_duration - clockTolerance, [self = shared_from_this()]() {
+    m_finishTimer = loop.scheduleOnce(m_delay + m_duration - clockTolerance, [self = shared_from_this()]() {
         auto group = self; // keeps the group while the run loop frees this closure
         group->finish();
     });
@@ -85,7 +85,7 @@ void AnimationGroup::start() {
 void AnimationGroup::scheduleStep() {
     RunLoop& loop = RunLoop::main();
     double due = m_startTime + double(m_frame + 1) / animationFrameRate - clockTolerance;
-    m_stepTimer = loop.postAfter(due - loop.now(), [self = shared_from_this()]() {
+    m_stepTimer = loop.scheduleOnce(due - loop.now(), [self = shared_from_this()]() {
         auto group = self;
         group->step();
     });
@@ -129,7 +129,7 @@ void AnimationGroup::interrupt(const View* view, AnimatedProperty property) {
             m_interrupted = true;
         }
     }
-    if (!m_ended && m_stepTimer != 0 && !hasActiveTracks()) end(false);
+    if (!m_ended && m_stepTimer.isActive() && !hasActiveTracks()) end(false);
 }
 
 bool AnimationGroup::hasActiveTracks() const {
@@ -139,11 +139,10 @@ bool AnimationGroup::hasActiveTracks() const {
 void AnimationGroup::end(bool finished) {
     if (m_ended) return;
     m_ended = true;
-    RunLoop& loop = RunLoop::main();
-    if (m_stepTimer) loop.cancel(m_stepTimer);
-    if (m_finishTimer) loop.cancel(m_finishTimer);
+    m_stepTimer.end();
+    m_finishTimer.end();
     if (m_completion) {
-        loop.post([completion = std::move(m_completion), finished]() { completion(finished); });
+        RunLoop::main().post([completion = std::move(m_completion), finished]() { completion(finished); });
         m_completion = nullptr;
     }
 }

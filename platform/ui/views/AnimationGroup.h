@@ -57,8 +57,8 @@ private:
     long m_frame = 0; // steps taken
     bool m_interrupted = false;
     bool m_ended = false;
-    RunLoop::TimerId m_stepTimer = 0;
-    RunLoop::TimerId m_finishTimer = 0;
+    Observation m_stepTimer;
+    Observation m_finishTimer;
 };
 
 } // namespace platform::detail

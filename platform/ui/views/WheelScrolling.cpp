@@ -4,8 +4,6 @@
 
 namespace platform {
 
-WheelScrolling::~WheelScrolling() { RunLoop::main().cancel(m_pauseTimer); }
-
 void WheelScrolling::scroll(ScrollView& scrollView, Point delta, double time) {
     auto current = m_scrollView.lock();
     if (current.get() != &scrollView) {
@@ -21,11 +19,7 @@ void WheelScrolling::scroll(ScrollView& scrollView, Point delta, double time) {
     m_velocity.add(m_travelled, time);
     // A finger moves against the content.
     scrollView.dragBy(delta * -1);
-    RunLoop::main().cancel(m_pauseTimer);
-    m_pauseTimer = RunLoop::main().postAfter(pause, [this] {
-        m_pauseTimer = 0;
-        release({});
-    });
+    m_pauseTimer = RunLoop::main().scheduleOnce(pause, [this] { release({}); });
 }
 
 void WheelScrolling::stop(double time) {
@@ -35,8 +29,7 @@ void WheelScrolling::stop(double time) {
 }
 
 void WheelScrolling::release(Point velocity) {
-    RunLoop::main().cancel(m_pauseTimer);
-    m_pauseTimer = 0;
+    m_pauseTimer.end();
     auto scrollView = m_scrollView.lock();
     m_scrollView.reset();
     if (scrollView) scrollView->endDragging(velocity);

@@ -23,7 +23,6 @@ public:
     static constexpr double notch = 40;
 
     WheelScrolling() = default;
-    ~WheelScrolling();
     WheelScrolling(const WheelScrolling&) = delete;
     WheelScrolling& operator=(const WheelScrolling&) = delete;
 
@@ -41,7 +40,7 @@ private:
     // Where the content would be had every step moved it in full: the speed's measure.
     Point m_travelled;
     VelocityTracker m_velocity;
-    RunLoop::TimerId m_pauseTimer = 0;
+    Observation m_pauseTimer;
 };
 
 } // namespace platform

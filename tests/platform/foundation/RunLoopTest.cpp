@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,9 +33,9 @@ TEST(RunLoop, VirtualClockRunsTimersInTimeOrderAtTheirOwnTime) {
 TEST(RunLoop, RepeatingTimerFiresEachIntervalUntilCancelledEvenFromItself) {
     auto& loop = RunLoop::main();
     int fired = 0;
-    RunLoop::TimerId id = 0;
-    id = loop.scheduleRepeating(0.25, [&] {
-        if (++fired == 3) loop.cancel(id);
+    platform::Observation timer;
+    timer = loop.scheduleRepeating(0.25, [&] {
+        if (++fired == 3) timer.end();
     });
     loop.advance(10);
     EXPECT_EQ(fired, 3);
@@ -55,12 +56,46 @@ TEST(RunLoop, WorkScheduledWhileAdvancingRunsWhenItFallsDue) {
 TEST(RunLoop, CancelledWorkNeverRuns) {
     auto& loop = RunLoop::main();
     bool ran = false;
-    auto id = loop.postAfter(1, [&] { ran = true; });
-    loop.cancel(id);
-    loop.cancel(id);
-    loop.cancel(12345);
+    auto timer = loop.scheduleOnce(1, [&] { ran = true; });
+    timer.end();
+    timer.end();
     loop.advance(2);
     EXPECT_FALSE(ran);
+}
+
+// A timer's task may hold another timer: when the task goes (its timer ended, or dropped
+// by a reset), the timer it held ends with it, while the loop is still settling its queue.
+TEST(RunLoop, ATimerHeldByAnotherTimersTaskEndsWhenThatTaskGoes) {
+    auto& loop = RunLoop::main();
+    bool heldRan = false;
+    auto holdBy = [&](platform::Observation& holder) {
+        auto held = std::make_shared<platform::Observation>(loop.scheduleOnce(2, [&] { heldRan = true; }));
+        holder = loop.scheduleOnce(1, [held] {});
+    };
+    platform::Observation ended;
+    holdBy(ended);
+    ended.end();
+    platform::Observation dropped;
+    holdBy(dropped);
+    loop.reset();
+    loop.advance(3);
+    EXPECT_FALSE(heldRan);
+}
+
+// Ending a timer the loop no longer has does nothing, to a timer made after it either.
+TEST(RunLoop, EndingATimerThatRanOrWasDroppedLeavesLaterTimersAlone) {
+    auto& loop = RunLoop::main();
+    platform::Observation ran = loop.scheduleOnce(1, [] {});
+    loop.advance(1);
+    platform::Observation dropped = loop.scheduleOnce(1, [] {});
+    loop.reset();
+    int later = 0;
+    platform::Observation first = loop.scheduleOnce(1, [&] { ++later; });
+    platform::Observation second = loop.scheduleOnce(1, [&] { ++later; });
+    ran.end();
+    dropped.end();
+    loop.advance(2);
+    EXPECT_EQ(later, 2);
 }
 
 TEST(RunLoop, NestedRunOnceInsideAPostedTaskRunsLaterWorkAndReturns) {
@@ -253,7 +288,7 @@ TEST(RunLoop, NestedWaitOnTheVirtualClockWaitsForADescriptorWhileWorkIsOutstandi
     platform::Observation watch = loop.watchFileDescriptor(pipe.readEnd(), RunLoop::ioReadable, [&](RunLoop::IoEvents) {
         pipe.drain();
         answered = true;
-        request.reset();
+        request.end();
     });
     std::thread server([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the peer, not the test, takes its time
