@@ -11,7 +11,7 @@ namespace platform {
 class View;
 }
 
-// What an engine delegate tells its screen, and all it knows of it. Every call is
+// What an engine delegate tells its screen, and all it knows of it. The four calls are
 // optional: an object that answers none of them lets every request load and ignores the
 // rest. The base web screen answers all four.
 class PVWebViewControllerProtocol {
