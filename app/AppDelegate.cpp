@@ -19,10 +19,10 @@
 #include "platform/ui/controllers/Window.h"
 #include "platform/web/UIWebView.h"
 #include "platform/web/WebEngineView.h"
+#include "screens/PVScreenClasses.h"
 #include "shell/PVIntroduction.h"
 #include "shell/PVMainTabBarController.h"
 #include "shell/PVRemotePush.h"
-#include "web/screens/PVScreenClasses.h"
 
 using namespace platform;
 

@@ -10,14 +10,14 @@
 
 #include "core/Settings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "routing/PVMineWebViewLoginSuccess.h"
+#include "routing/PVWebViewBlankRoute.h"
+#include "routing/PVWebViewLoginSuccessRoute.h"
+#include "routing/PVWebViewLogoutSuccessRoute.h"
+#include "routing/PVWebViewPushRoute.h"
+#include "routing/PVWebViewWechatLoginRoute.h"
+#include "routing/PVWebViewWeiboLoginRoute.h"
 #include "web/PVWebViewRouter.h"
-#include "web/routing/PVMineWebViewLoginSuccess.h"
-#include "web/routing/PVWebViewBlankRoute.h"
-#include "web/routing/PVWebViewLoginSuccessRoute.h"
-#include "web/routing/PVWebViewLogoutSuccessRoute.h"
-#include "web/routing/PVWebViewPushRoute.h"
-#include "web/routing/PVWebViewWechatLoginRoute.h"
-#include "web/routing/PVWebViewWeiboLoginRoute.h"
 
 namespace {
 

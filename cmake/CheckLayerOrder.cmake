@@ -7,6 +7,8 @@
 # core/Settings.h and core/Settings.cpp), which then is not part of its folder's layer.
 # A listed folder that does not exist yet is skipped.
 
+include(${CMAKE_CURRENT_LIST_DIR}/QuotedIncludes.cmake)
+
 if(NOT ROOT OR NOT LAYERS)
   message(FATAL_ERROR "usage: cmake -DROOT=dir -DLAYERS=first;second;... -P CheckLayerOrder.cmake")
 endif()
@@ -48,9 +50,8 @@ foreach(layer IN LISTS LAYERS)
     if(NOT own_name STREQUAL layer)
       continue() # judged with the listed subfolder it lies in
     endif()
-    file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-    foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
+    quoted_includes("${ROOT}/${file}" includes)
+    foreach(included IN LISTS includes)
       layer_of("${included}" other)
       if(other GREATER own)
         list(GET LAYERS ${other} other_name)

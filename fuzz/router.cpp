@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "fuzz/FuzzEnvironment.h"
-#include "web/routing/PVMineWebViewLoginSuccess.h"
-#include "web/routing/PVWebViewLoginSuccessRoute.h"
-#include "web/routing/PVWebViewLogoutSuccessRoute.h"
-#include "web/routing/PVWebViewPushRoute.h"
-#include "web/routing/PVWebViewWechatLoginRoute.h"
-#include "web/routing/PVWebViewWeiboLoginRoute.h"
+#include "routing/PVMineWebViewLoginSuccess.h"
+#include "routing/PVWebViewLoginSuccessRoute.h"
+#include "routing/PVWebViewLogoutSuccessRoute.h"
+#include "routing/PVWebViewPushRoute.h"
+#include "routing/PVWebViewWechatLoginRoute.h"
+#include "routing/PVWebViewWeiboLoginRoute.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parvela::fuzz::prepare();

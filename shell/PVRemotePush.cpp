@@ -14,7 +14,7 @@
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/Window.h"
-#include "web/routing/PVRouteScreens.h"
+#include "routing/PVRouteScreens.h"
 
 using namespace platform;
 

@@ -3,9 +3,9 @@
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/Window.h"
 #include "platform/ui/drawing/Screen.h"
+#include "platform/ui/views/View.h"
 #include "platform/web/UIWebView.h"
 #include "web/NVWebViewProvider.h"
-#include "web/PVWebViewBaseController.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "platform/components/WebViewProgress.h"
 #include "platform/components/WebViewProgressView.h"
 #include "platform/web/UIWebViewDelegate.h"
+#include "web/PVWebViewControllerProtocol.h"
 
-class PVWebViewBaseController;
 
 // The UIWebView path's engine delegate. The web view talks to it directly until the
 // screen first appears, and from then on through the load-progress estimator of the
@@ -16,7 +16,7 @@ class PVUIWebViewDelegate : public platform::UIWebViewDelegate,
                             public platform::WebViewProgressDelegate,
                             public std::enable_shared_from_this<PVUIWebViewDelegate> {
 public:
-    explicit PVUIWebViewDelegate(std::weak_ptr<PVWebViewBaseController> host) : m_host(std::move(host)) {}
+    explicit PVUIWebViewDelegate(std::weak_ptr<PVWebViewControllerProtocol> host) : m_host(std::move(host)) {}
 
     bool shouldStartLoadWithRequest(platform::UIWebView& webView, const platform::UrlRequest& request,
                                     platform::NavigationType navigationType) override;
@@ -30,13 +30,13 @@ public:
     void webViewProgressUpdateProgress(platform::WebViewProgress& webViewProgress, float progress) override;
     void removeProgressViewFromParent();
 
-    std::shared_ptr<PVWebViewBaseController> host() const { return m_host.lock(); }
-    void setHost(std::weak_ptr<PVWebViewBaseController> host) { m_host = std::move(host); }
+    std::shared_ptr<PVWebViewControllerProtocol> host() const { return m_host.lock(); }
+    void setHost(std::weak_ptr<PVWebViewControllerProtocol> host) { m_host = std::move(host); }
     const std::shared_ptr<platform::WebViewProgressView>& progressView() const { return m_progressView; }
     const std::shared_ptr<platform::WebViewProgress>& progressProxy() const { return m_progressProxy; }
 
 private:
     std::shared_ptr<platform::WebViewProgressView> m_progressView;
     std::shared_ptr<platform::WebViewProgress> m_progressProxy;
-    std::weak_ptr<PVWebViewBaseController> m_host;
+    std::weak_ptr<PVWebViewControllerProtocol> m_host;
 };

@@ -1,8 +1,8 @@
 #include "web/PVWKWebViewDelegate.h"
 
+#include "platform/ui/views/View.h"
 #include "platform/web/WKWebView.h"
 #include "web/NVWebViewProvider.h"
-#include "web/PVWebViewBaseController.h"
 
 namespace {
 

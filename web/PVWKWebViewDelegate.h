@@ -6,8 +6,8 @@
 #include "platform/web/KeyValueObserver.h"
 #include "platform/web/WKNavigationDelegate.h"
 #include "platform/web/WKUIDelegate.h"
+#include "web/PVWebViewControllerProtocol.h"
 
-class PVWebViewBaseController;
 
 // The WKWebView path's engine delegate: the web view's navigation and UI delegate and the
 // observer of its "estimatedProgress". It hands every event to its screen (its host, not
@@ -20,7 +20,7 @@ public:
     static constexpr double fadeDelay = 0.3;
     static constexpr double fadeDuration = 0.3;
 
-    explicit PVWKWebViewDelegate(std::weak_ptr<PVWebViewBaseController> host) : m_host(std::move(host)) {}
+    explicit PVWKWebViewDelegate(std::weak_ptr<PVWebViewControllerProtocol> host) : m_host(std::move(host)) {}
 
     // A page asks for a new window: never a second web view. A request meant for no frame
     // or another frame than the page's loads into this web view instead.
@@ -44,14 +44,14 @@ public:
     void observeValueForKeyPath(const std::string& keyPath, const void* object,
                                 const platform::KeyValueChange& change) override;
 
-    std::shared_ptr<PVWebViewBaseController> host() const { return m_host.lock(); }
-    void setHost(std::weak_ptr<PVWebViewBaseController> host) { m_host = std::move(host); }
+    std::shared_ptr<PVWebViewControllerProtocol> host() const { return m_host.lock(); }
+    void setHost(std::weak_ptr<PVWebViewControllerProtocol> host) { m_host = std::move(host); }
     const std::shared_ptr<platform::ProgressView>& wkProgressView() const { return m_wkProgressView; }
     void setWkProgressView(std::shared_ptr<platform::ProgressView> view) { m_wkProgressView = std::move(view); }
 
 private:
     void reportFailure(platform::WKWebView& webView, const platform::Error& error);
 
-    std::weak_ptr<PVWebViewBaseController> m_host;
+    std::weak_ptr<PVWebViewControllerProtocol> m_host;
     std::shared_ptr<platform::ProgressView> m_wkProgressView;
 };

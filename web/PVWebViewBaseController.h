@@ -65,6 +65,8 @@ public:
     virtual void backHandleImplementation() {}
 
     // ---- Other operations ----
+    // The view controller's view, which the engine delegates know through the protocol.
+    const std::shared_ptr<platform::View>& view() override { return ViewController::view(); }
     void initWKWebView();
     void initUIWebView();
     void wkWebProgress() {}
@@ -88,7 +90,7 @@ public:
     void setUiWebViewDelegate(std::shared_ptr<PVUIWebViewDelegate> delegate);
     const std::shared_ptr<PVWKWebViewDelegate>& wkWebViewDelegate() const { return m_wkWebViewDelegate; }
     void setWkWebViewDelegate(std::shared_ptr<PVWKWebViewDelegate> delegate);
-    const std::shared_ptr<NVWebViewProvider>& webView() const { return m_webView; }
+    const std::shared_ptr<NVWebViewProvider>& webView() const override { return m_webView; }
     void setWebView(std::shared_ptr<NVWebViewProvider> webView) { m_webView = std::move(webView); }
     const std::shared_ptr<PVWebViewRouter>& webViewRouter() const { return m_webViewRouter; }
     void setWebViewRouter(std::shared_ptr<PVWebViewRouter> router);

@@ -1,7 +1,6 @@
 #include "platform/web/WebEngineBackend.h"
 
 #include "platform/foundation/ProcessState.h"
-#include "platform/web/testing/SimulatedWebContext.h"
 
 namespace platform {
 

@@ -29,7 +29,7 @@
 #include "tests/platform/web/SimulatedSiteTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "web/PVWebViewBaseController.h"
-#include "web/screens/PVCateExtensionViewController.h"
+#include "screens/PVCateExtensionViewController.h"
 #include "tests/support/ScreenEngine.h"
 
 namespace parvela::test {

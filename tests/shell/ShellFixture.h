@@ -7,8 +7,8 @@
 #include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/controllers/StoryboardRegistry.h"
 #include "platform/ui/controllers/Window.h"
+#include "routing/PVRouteScreens.h"
 #include "shell/PVMainTabBarController.h"
-#include "web/routing/PVRouteScreens.h"
 
 namespace parvela::test {
 

@@ -21,11 +21,11 @@
 #include "tests/support/AlertCards.h"
 #include "tests/web/RecordingScreen.h"
 #include "social/PVShareModel.h"
-#include "web/screens/PVCateExtensionViewController.h"
-#include "web/screens/PVMineViewController.h"
+#include "screens/PVCateExtensionViewController.h"
+#include "screens/PVMineViewController.h"
 #include "platform/ui/controllers/StoryboardRegistry.h"
 #include "shell/PVMainTabBarController.h"
-#include "web/screens/PVScreenClasses.h"
+#include "screens/PVScreenClasses.h"
 
 using namespace platform;
 using parvela::test::Engine;

@@ -1,0 +1,3 @@
+#include "delegate/Delegate.h"
+
+#include "screen/Screen.h"

@@ -1,0 +1,3 @@
+#include "screen/Screen.h"
+
+#include "delegate/Delegate.h"

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "protocol/Protocol.h"
+
+class Screen : public Protocol {};
