@@ -67,11 +67,9 @@ struct WebKitEngine::LoadFallback {
 
 void WebKitEngine::onScriptAnswered(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<std::shared_ptr<PendingScript>> pending(static_cast<std::shared_ptr<PendingScript>*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    (*pending)->answer(WebKitConversions::scriptResult(value, error));
-    if (value) g_object_unref(value);
-    if (error) g_error_free(error);
+    GErrorRef error;
+    auto value = GObjectRef<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+    (*pending)->answer(WebKitConversions::scriptResult(value.get(), error.get()));
 }
 
 WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
@@ -176,13 +174,9 @@ WebKitEngineContext& WebKitEngine::webKitContext() const { return static_cast<We
 
 void WebKitEngine::onPostSubmitted(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<LoadFallback> fallback(static_cast<LoadFallback*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    if (value) g_object_unref(value);
-    if (!error) return;
-    bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    g_error_free(error);
-    if (cancelled || fallback->alive.expired()) return;
+    GErrorRef error;
+    GObjectRef<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+    if (!error || g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED) || fallback->alive.expired()) return;
     WebKitEngine* self = fallback->engine;
     self->m_formPost.reset();
     NSLog("the page could not send the POST to %@; it is loaded without its body", fallback->request.url());
@@ -349,11 +343,10 @@ gboolean WebKitEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
     }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE; // responses: WebKitGTK's own rule
     // Held: the client's decision may let go of the engine, and the engine of its view.
-    g_object_ref(decision);
+    auto held = GObjectRef<WebKitPolicyDecision>::retain(decision);
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     bool allowed = self->decideNavigation(webkit_navigation_policy_decision_get_navigation_action(navigation));
     allowed ? webkit_policy_decision_use(decision) : webkit_policy_decision_ignore(decision);
-    g_object_unref(decision);
     return TRUE;
 }
 

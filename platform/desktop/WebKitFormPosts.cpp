@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/GObjectRef.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
 
@@ -30,14 +31,13 @@ constexpr const char* reportingScript = R"(
 )";
 
 std::optional<std::string> text(JSCValue* array, unsigned index) {
-    JSCValue* item = jsc_value_object_get_property_at_index(array, index);
+    auto held = GObjectRef<JSCValue>::adopt(jsc_value_object_get_property_at_index(array, index));
+    JSCValue* item = held.get();
     std::optional<std::string> result;
     if (jsc_value_is_string(item)) {
-        char* value = jsc_value_to_string(item);
-        result = value;
-        g_free(value);
+        GLibOwned<char, g_free> value(jsc_value_to_string(item));
+        result = value.get();
     }
-    g_object_unref(item);
     return result;
 }
 
@@ -54,10 +54,9 @@ std::optional<std::string> formDecode(std::string_view piece) {
 
 void addTo(WebKitUserContentManager* manager) {
     webkit_user_content_manager_register_script_message_handler(manager, handlerName);
-    WebKitUserScript* script = webkit_user_script_new(reportingScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+    GLibOwned<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(reportingScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager, script.get());
 }
 
 std::optional<Submission> submission(WebKitJavascriptResult* message) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/desktop/GObjectRef.h"
+
 namespace platform::WebKitPageScroll {
 namespace {
 
@@ -23,13 +25,13 @@ constexpr const char* reportingScript = R"(
 )";
 
 std::optional<double> number(JSCValue* array, unsigned index) {
-    JSCValue* item = jsc_value_object_get_property_at_index(array, index);
+    auto held = GObjectRef<JSCValue>::adopt(jsc_value_object_get_property_at_index(array, index));
+    JSCValue* item = held.get();
     std::optional<double> result;
     if (jsc_value_is_number(item)) {
         double value = jsc_value_to_double(item);
         if (std::isfinite(value) && value >= 0) result = value;
     }
-    g_object_unref(item);
     return result;
 }
 
@@ -38,11 +40,10 @@ std::optional<double> number(JSCValue* array, unsigned index) {
 WebKitUserContentManager* makeContentManager() {
     WebKitUserContentManager* manager = webkit_user_content_manager_new();
     webkit_user_content_manager_register_script_message_handler(manager, handlerName);
-    WebKitUserScript* script =
+    GLibOwned<WebKitUserScript, webkit_user_script_unref> script(
         webkit_user_script_new(reportingScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager, script.get());
     return manager;
 }
 
