@@ -60,8 +60,7 @@ private:
 // A POST submitted as a form: if the page could not run the submission, the request is
 // loaded as WebKitGTK can.
 struct WebKitEngine::LoadFallback {
-    WebKitEngine* engine;
-    std::weak_ptr<int> alive;
+    std::weak_ptr<WebKitEngine> engine;
     UrlRequest request;
 };
 
@@ -98,7 +97,6 @@ WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
 }
 
 WebKitEngine::~WebKitEngine() {
-    m_alive.reset();
     WebKitWebView* view = m_view.get();
     WebKitEngineContext& webKitContext = this->webKitContext();
     webKitContext.removeView(view);
@@ -136,7 +134,7 @@ void WebKitEngine::loadImpl(const UrlRequest& request) {
             m_formPost = WebKitFormPosts::Submission{request.absoluteString(), request.httpBody()};
             webkit_web_view_evaluate_javascript(m_view.get(), script->c_str(), static_cast<gssize>(script->size()),
                                                 WebKitFormPosts::scriptWorld, nullptr, m_evaluations.get(),
-                                                onPostSubmitted, new LoadFallback{this, m_alive, request});
+                                                onPostSubmitted, new LoadFallback{weak_from_this(), request});
             return;
         }
     }
@@ -176,8 +174,9 @@ void WebKitEngine::onPostSubmitted(GObject* view, GAsyncResult* result, gpointer
     std::unique_ptr<LoadFallback> fallback(static_cast<LoadFallback*>(data));
     GErrorRef error;
     GObjectRef<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
-    if (!error || g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED) || fallback->alive.expired()) return;
-    WebKitEngine* self = fallback->engine;
+    if (!error || g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+    auto self = fallback->engine.lock();
+    if (!self) return;
     self->m_formPost.reset();
     NSLog("the page could not send the POST to %@; it is loaded without its body", fallback->request.url());
     UrlRequest plain = fallback->request;
@@ -207,14 +206,13 @@ void WebKitEngine::reloadImpl() {
 }
 
 std::function<void()> WebKitEngine::resumeWaiting() {
-    return [this, alive = std::weak_ptr<int>(m_alive)] {
-        if (alive.expired()) return;
+    return whileAlive([this] {
         if (auto waiting = std::exchange(m_waitingLoad, std::nullopt)) {
             loadImpl(*waiting);
         } else if (std::exchange(m_waitingReload, false)) {
             reloadImpl();
         }
-    };
+    });
 }
 
 void WebKitEngine::stopLoadingImpl() {
@@ -251,9 +249,9 @@ void WebKitEngine::evaluateScriptImpl(const std::string& script, ScriptCompletio
     auto pending = std::make_shared<PendingScript>(std::move(completion));
     std::erase_if(m_pendingScripts, [](const std::weak_ptr<PendingScript>& each) { return each.expired(); });
     m_pendingScripts.push_back(pending);
-    pending->setBound(RunLoop::main().postAfter(m_scriptAnswerBound, [this, alive = std::weak_ptr<int>(m_alive), pending] {
+    pending->setBound(RunLoop::main().postAfter(m_scriptAnswerBound, [pending, endStuck = whileAlive([this] { endStuckPage(); })] {
         pending->answer(ScriptResult(WebErrors::scriptLost()));
-        if (!alive.expired()) endStuckPage();
+        endStuck();
     }));
     webkit_web_view_evaluate_javascript(m_view.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, m_evaluations.get(), onScriptAnswered,
@@ -281,11 +279,11 @@ void WebKitEngine::comeBackIfVisible() {
     if (!m_lostPage || !placement().visible) return;
     // On a later turn: the placement and the process's end are told from inside other
     // work (a layout pass, a signal).
-    RunLoop::main().post([this, alive = std::weak_ptr<int>(m_alive)] {
-        if (alive.expired() || !m_lostPage || !placement().visible) return;
+    RunLoop::main().post(whileAlive([this] {
+        if (!m_lostPage || !placement().visible) return;
         NSLog("web view of %@ loads its page again after its web process ended", *m_lostPage);
         reloadImpl();
-    });
+    }));
 }
 
 void WebKitEngine::scrollPageToImpl(Point offset) {
@@ -319,10 +317,13 @@ void WebKitEngine::userAgentDidChange() {
 }
 
 void WebKitEngine::deliver(std::function<void(WebEngineClient&)> event) {
-    RunLoop::main().post([this, alive = std::weak_ptr<int>(m_alive), event = std::move(event)] {
-        if (alive.expired()) return;
-        notifyClient(event);
-    });
+    RunLoop::main().post(whileAlive([this, event = std::move(event)] { notifyClient(event); }));
+}
+
+std::function<void()> WebKitEngine::whileAlive(std::function<void()> task) {
+    return [engine = weak_from_this(), task = std::move(task)] {
+        if (!engine.expired()) task();
+    };
 }
 
 std::optional<Url> WebKitEngine::viewAddress() const {
@@ -375,10 +376,10 @@ bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
     action.isRedirect = webkit_navigation_action_is_redirect(navigationAction);
     if (requested) m_requested.reset();
 
-    std::weak_ptr<int> alive = m_alive;
+    std::weak_ptr<WebKitEngine> engine = weak_from_this();
     bool allowed = decidePolicy(action);
     // The client's decision may have let go of the engine (its screen closed).
-    if (alive.expired()) return allowed;
+    if (engine.expired()) return allowed;
     if (allowed && !embedded && !action.isRedirect) m_allowedRequest = action.request;
     if (!allowed && requested) webKitContext().loadEndedUnstarted(m_view.get());
     return allowed;
@@ -403,8 +404,8 @@ GtkWidget* WebKitEngine::onCreate(WebKitWebView*, WebKitNavigationAction* naviga
     action.request = WebKitConversions::fromWebKit(webkit_navigation_action_get_request(navigationAction));
     action.navigationType = WebKitConversions::navigationType(webkit_navigation_action_get_navigation_type(navigationAction));
     action.targetFrame = std::nullopt;
-    std::weak_ptr<int> alive = self->m_alive;
-    if (self->decidePolicy(action) && !alive.expired()) {
+    std::weak_ptr<WebKitEngine> engine = self->weak_from_this();
+    if (self->decidePolicy(action) && !engine.expired()) {
         self->deliver([action](WebEngineClient& client) { client.createWindow(action); });
     }
     // The engine opens no window of its own.

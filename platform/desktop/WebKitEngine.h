@@ -45,7 +45,7 @@ class WebKitEngineContext;
 // The engines of one context share a web process. When it ends, every engine's page goes;
 // an engine that showed a page loads it again as soon as it is visible, except the one
 // whose page was ended for being stuck in a script (it loads again when asked).
-class WebKitEngine final : public WebEngine {
+class WebKitEngine final : public WebEngine, public std::enable_shared_from_this<WebKitEngine> {
 public:
     // An evaluation not answered after this long is answered as lost (a page stuck in a
     // script would otherwise hold a blocking wait for ever), and the page is taken for
@@ -128,10 +128,12 @@ private:
     void comeBackIfVisible();
     // Runs the event on a later turn, if the engine still lives then.
     void deliver(std::function<void(WebEngineClient&)> event);
+    // The task, run only if the engine still lives when it runs (it is made by
+    // WebEngineContext::makeEngine, which shares it).
+    std::function<void()> whileAlive(std::function<void()> task);
 
     GObjectRef<WebKitWebView> m_view;
     GObjectRef<GCancellable> m_evaluations;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::vector<std::weak_ptr<PendingScript>> m_pendingScripts;
 
     std::optional<RequestedNavigation> m_requested;
