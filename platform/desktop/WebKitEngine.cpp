@@ -143,29 +143,24 @@ void WebKitEngine::loadImpl(const UrlRequest& request) {
     }
     m_lostPage.reset();
     // A load asked while another waits for the shared web process replaces it.
-    if (m_waitingLoad || m_waitingReload) {
-        m_waitingLoad = request;
-        m_waitingReload = false;
+    if (m_navigation.isWaiting() || !webKitContext().admitsLoad(m_view.get(), resumeWaiting())) {
+        m_navigation.waitToLoad(request);
         return;
     }
-    if (!webKitContext().admitsLoad(m_view.get(), resumeWaiting())) {
-        m_waitingLoad = request;
-        return;
-    }
-    m_requested = RequestedNavigation{request};
+    m_navigation.ask(request);
     webkit_web_view_load_request(m_view.get(), WebKitConversions::toWebKit(request).get());
     if (!webKitContext().processStarted()) askAgainUnlessStarted(request, firstLoadStartBound);
 }
 
 void WebKitEngine::askAgainUnlessStarted(const UrlRequest& request, double seconds) {
-    m_firstLoadStart = RunLoop::main().watchRealTimeDeadline(seconds, [this, request, seconds] {
-        // Decided, started or stopped meanwhile, or replaced by a going back or a reload (a
-        // newer load watches for itself): it is under way or no longer wanted.
-        if (!m_requested || !m_requested->request || webKitContext().processStarted()) return;
+    // The watch ends when the load is decided, started or stopped, or replaced by another
+    // navigation asked (a newer load watches for itself).
+    m_navigation.watchAskedLoad(RunLoop::main().watchRealTimeDeadline(seconds, [this, request, seconds] {
+        if (webKitContext().processStarted()) return;
         NSLog("the first load of %@ did not start within %0.0f s: it is asked again", request.url(), seconds);
         webkit_web_view_load_request(m_view.get(), WebKitConversions::toWebKit(request).get());
         askAgainUnlessStarted(request, seconds * 2);
-    });
+    }));
 }
 
 WebKitEngineContext& WebKitEngine::webKitContext() const { return static_cast<WebKitEngineContext&>(*context()); }
@@ -187,7 +182,7 @@ void WebKitEngine::onPostSubmitted(GObject* view, GAsyncResult* result, gpointer
 
 void WebKitEngine::goBackImpl() {
     m_lostPage.reset();
-    m_requested = RequestedNavigation{};
+    m_navigation.ask(std::nullopt);
     webkit_web_view_go_back(m_view.get());
 }
 
@@ -196,35 +191,34 @@ bool WebKitEngine::canGoBackImpl() const { return webkit_web_view_can_go_back(m_
 void WebKitEngine::reloadImpl() {
     m_lostPage.reset();
     // A load waiting for the shared web process brings a fresh page anyway.
-    if (m_waitingLoad || m_waitingReload) return;
+    if (m_navigation.isWaiting()) return;
     if (!webKitContext().admitsLoad(m_view.get(), resumeWaiting())) {
-        m_waitingReload = true;
+        m_navigation.waitToReload();
         return;
     }
-    m_requested = RequestedNavigation{};
+    m_navigation.ask(std::nullopt);
     webkit_web_view_reload(m_view.get());
 }
 
 std::function<void()> WebKitEngine::resumeWaiting() {
     return whileAlive([this] {
-        if (auto waiting = std::exchange(m_waitingLoad, std::nullopt)) {
-            loadImpl(*waiting);
-        } else if (std::exchange(m_waitingReload, false)) {
+        auto waiting = m_navigation.admitWaiting();
+        if (auto* load = std::get_if<WebKitNavigationState::WaitingLoad>(&waiting)) {
+            loadImpl(load->request);
+        } else if (std::holds_alternative<WebKitNavigationState::WaitingReload>(waiting)) {
             reloadImpl();
         }
     });
 }
 
 void WebKitEngine::stopLoadingImpl() {
-    m_waitingLoad.reset();
-    m_waitingReload = false;
-    if (m_requested) webKitContext().loadEndedUnstarted(m_view.get());
-    m_requested.reset();
+    if (m_navigation.stop()) webKitContext().loadEndedUnstarted(m_view.get());
     webkit_web_view_stop_loading(m_view.get());
 }
 
 std::optional<UrlRequest> WebKitEngine::currentRequestImpl() const {
-    return m_provisional ? std::optional<UrlRequest>(m_provisional->request) : m_shownRequest;
+    auto* provisional = m_navigation.provisional();
+    return provisional ? std::optional<UrlRequest>(provisional->navigation.request) : m_shownRequest;
 }
 
 std::string WebKitEngine::titleImpl() const {
@@ -356,12 +350,13 @@ bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
     const char* uri = webkit_uri_request_get_uri(request);
     // The navigation asked through the engine's own calls: WebKitGTK shows its address as
     // the view's address until it is decided.
-    bool requested = m_requested && sameText(uri, webkit_web_view_get_uri(m_view.get()));
+    const WebKitNavigationState::Asked* asked = m_navigation.asked();
+    bool requested = asked && sameText(uri, webkit_web_view_get_uri(m_view.get()));
     bool embedded = !requested && isEmbeddedFrameLoad(navigationAction);
 
     NavigationAction action;
-    if (requested && m_requested->request && m_requested->request->absoluteString() == uri) {
-        action.request = *m_requested->request;
+    if (requested && asked->load && asked->load->absoluteString() == uri) {
+        action.request = *asked->load;
     } else {
         action.request = WebKitConversions::fromWebKit(request);
         // The body WebKitGTK does not give: the one the page's form reported.
@@ -374,13 +369,13 @@ bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
     action.navigationType = WebKitConversions::navigationType(webkit_navigation_action_get_navigation_type(navigationAction));
     action.targetFrame = FrameInfo{!embedded};
     action.isRedirect = webkit_navigation_action_is_redirect(navigationAction);
-    if (requested) m_requested.reset();
+    if (requested) m_navigation.decided();
 
     std::weak_ptr<WebKitEngine> engine = weak_from_this();
     bool allowed = decidePolicy(action);
     // The client's decision may have let go of the engine (its screen closed).
     if (engine.expired()) return allowed;
-    if (allowed && !embedded && !action.isRedirect) m_allowedRequest = action.request;
+    if (allowed && !embedded && !action.isRedirect) m_navigation.allow(action.request);
     if (!allowed && requested) webKitContext().loadEndedUnstarted(m_view.get());
     return allowed;
 }
@@ -388,12 +383,13 @@ bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
 std::optional<Url> WebKitEngine::pageAsking(bool redirect) const {
     // A redirect comes from the address the load in progress is at (WebKitGTK reports
     // the redirect only once it is allowed); anything else from the page shown.
-    if (redirect) return m_provisional ? m_provisional->request.url() : std::nullopt;
+    auto* provisional = m_navigation.provisional();
+    if (redirect) return provisional ? provisional->navigation.request.url() : std::nullopt;
     return m_shownRequest ? m_shownRequest->url() : std::nullopt;
 }
 
 bool WebKitEngine::isEmbeddedFrameLoad(WebKitNavigationAction* navigationAction) const {
-    return m_committed && webkit_navigation_action_get_navigation_type(navigationAction) == WEBKIT_NAVIGATION_TYPE_OTHER &&
+    return m_navigation.isCommitted() && webkit_navigation_action_get_navigation_type(navigationAction) == WEBKIT_NAVIGATION_TYPE_OTHER &&
            !webkit_navigation_action_is_user_gesture(navigationAction) &&
            !webkit_navigation_action_is_redirect(navigationAction);
 }
@@ -424,40 +420,31 @@ void WebKitEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer
     }
 }
 
-void WebKitEngine::failUnfinishedNavigations(const Error& error) {
-    if (auto provisional = std::exchange(m_provisional, std::nullopt)) {
-        deliver([navigation = *provisional, error](WebEngineClient& client) {
+void WebKitEngine::reportEnded(const WebKitNavigationState::Underway& ended, const Error& error) {
+    if (auto* provisional = std::get_if<WebKitNavigationState::Provisional>(&ended)) {
+        deliver([navigation = provisional->navigation, error](WebEngineClient& client) {
             client.didFailProvisionalNavigation(navigation, error);
         });
-    }
-    if (auto committed = std::exchange(m_committed, std::nullopt)) {
-        deliver([navigation = *committed, error](WebEngineClient& client) { client.didFailNavigation(navigation, error); });
+    } else if (auto* committed = std::get_if<WebKitNavigationState::Committed>(&ended)) {
+        deliver([navigation = committed->navigation, error](WebEngineClient& client) {
+            client.didFailNavigation(navigation, error);
+        });
     }
 }
 
 void WebKitEngine::navigationStarted() {
-    m_requested.reset();
+    auto [navigation, replaced] = m_navigation.start(viewAddress());
     webKitContext().loadStarted();
     // WebKitGTK leaves a navigation it replaces without an end.
-    failUnfinishedNavigations(WebErrors::cancelled());
-    Navigation navigation;
-    navigation.id = ++m_lastNavigationId;
-    // A link followed in the page shows its address only when committed.
-    navigation.request = std::exchange(m_allowedRequest, std::nullopt).value_or(UrlRequest(viewAddress()));
-    m_provisional = navigation;
+    reportEnded(replaced, WebErrors::cancelled());
     deliver([navigation](WebEngineClient& client) { client.didStartProvisionalNavigation(navigation); });
 }
 
-void WebKitEngine::navigationRedirected() {
-    if (m_provisional) m_provisional->request = UrlRequest(viewAddress());
-}
+void WebKitEngine::navigationRedirected() { m_navigation.redirect(viewAddress()); }
 
 void WebKitEngine::navigationCommitted() {
     std::optional<Url> url = viewAddress();
-    Navigation navigation = std::exchange(m_provisional, std::nullopt).value_or(Navigation{++m_lastNavigationId, UrlRequest()});
-    // The request that started it, unless the page shown came from elsewhere.
-    if (navigation.request.url() != url) navigation.request = UrlRequest(url);
-    m_committed = navigation;
+    Navigation navigation = m_navigation.commit(url);
     m_shownRequest = navigation.request;
     deliver([navigation](WebEngineClient& client) { client.didCommitNavigation(navigation); });
     showAddress(url);
@@ -465,7 +452,7 @@ void WebKitEngine::navigationCommitted() {
 
 void WebKitEngine::navigationFinished() {
     // A navigation that failed or was replaced has had its end already.
-    auto committed = std::exchange(m_committed, std::nullopt);
+    auto committed = m_navigation.finish();
     if (!committed) return;
     deliver([navigation = *committed](WebEngineClient& client) { client.didFinishNavigation(navigation); });
 }
@@ -479,13 +466,13 @@ gboolean WebKitEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar
 void WebKitEngine::navigationFailed(WebKitLoadEvent event, const GError* error) {
     Error failure = WebKitConversions::loadError(error);
     if (event == WEBKIT_LOAD_COMMITTED) {
-        auto committed = std::exchange(m_committed, std::nullopt);
+        auto committed = m_navigation.failCommitted();
         if (!committed) return;
         deliver([navigation = *committed, failure](WebEngineClient& client) { client.didFailNavigation(navigation, failure); });
         return;
     }
     // None under way: it had its end already (its web process ended).
-    auto provisional = std::exchange(m_provisional, std::nullopt);
+    auto provisional = m_navigation.failProvisional();
     if (!provisional) return;
     deliver([navigation = *provisional, failure](WebEngineClient& client) {
         client.didFailProvisionalNavigation(navigation, failure);
@@ -520,7 +507,7 @@ void WebKitEngine::onUriChanged(GObject*, GParamSpec*, gpointer data) {
     // While a navigation is asked or under way, the view's address is the one asked for,
     // not the page shown; the page shows its address when it commits. Outside those, the
     // page itself changed its address (a fragment, the history API).
-    if (self->m_requested || self->m_provisional) return;
+    if (!self->m_navigation.viewAddressIsPageShown()) return;
     std::optional<Url> url = self->viewAddress();
     if (url == self->m_shownUrl) return;
     self->m_shownRequest = UrlRequest(url);
@@ -550,8 +537,7 @@ void WebKitEngine::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTermin
     for (auto& each : std::exchange(self->m_pendingScripts, {})) {
         if (auto pending = each.lock()) pending->answer(ScriptResult(WebErrors::scriptLost()));
     }
-    self->m_requested.reset();
-    self->failUnfinishedNavigations(WebErrors::urlError(-1));
+    self->reportEnded(self->m_navigation.processEnded(), WebErrors::urlError(-1));
     // The pages coming back are the first of a new web process: they load one at a time.
     self->webKitContext().webProcessEnded();
     // Pages of the other views of the context went with the shared process.

@@ -2,7 +2,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,7 +11,7 @@
 
 #include "platform/desktop/GObjectRef.h"
 #include "platform/desktop/WebKitFormPosts.h"
-#include "platform/foundation/Observation.h"
+#include "platform/desktop/WebKitNavigationState.h"
 #include "platform/web/WebEngine.h"
 
 namespace platform {
@@ -82,13 +81,6 @@ protected:
     void placementDidChange() override;
 
 private:
-    // A navigation asked of WebKitGTK through the engine's calls (load, back, reload),
-    // whose decision has not come yet: WebKitGTK shows its address as the view's address
-    // meanwhile, which is not the page shown.
-    struct RequestedNavigation {
-        std::optional<UrlRequest> request; // for a load
-    };
-
     // One evaluation waiting for WebKitGTK's answer, or for its bound.
     class PendingScript;
     static void onScriptAnswered(GObject* view, GAsyncResult* result, gpointer data);
@@ -116,9 +108,9 @@ private:
     void navigationCommitted();
     void navigationFinished();
     void navigationFailed(WebKitLoadEvent event, const GError* error);
-    // Ends the navigations under way with the error (a new one replaced them, the web
-    // process ended).
-    void failUnfinishedNavigations(const Error& error);
+    // Reports the end of the navigation that was under way with the error (a new one
+    // replaced it, the web process ended).
+    void reportEnded(const WebKitNavigationState::Underway& ended, const Error& error);
     void showAddress(std::optional<Url> url);
     std::optional<Url> viewAddress() const;
 
@@ -136,26 +128,16 @@ private:
     GObjectRef<GCancellable> m_evaluations;
     std::vector<std::weak_ptr<PendingScript>> m_pendingScripts;
 
-    std::optional<RequestedNavigation> m_requested;
+    WebKitNavigationState m_navigation;
     // The first load of a web process that WebKitGTK never starts (its start-up hang, most
     // often on a loaded machine): asked again when it has not started within the bound,
     // the bound doubling each time.
     void askAgainUnlessStarted(const UrlRequest& request, double seconds);
     static constexpr double firstLoadStartBound = 10;
-    Observation m_firstLoadStart;
-    // A load or reload asked before the shared web process runs, waiting for another
-    // view's to start; and what lets it go then.
-    std::optional<UrlRequest> m_waitingLoad;
-    bool m_waitingReload = false;
+    // What lets a waiting load or reload go, once the shared web process admits it.
     std::function<void()> resumeWaiting();
-    // The request of the last main-frame navigation allowed, until it starts.
-    std::optional<UrlRequest> m_allowedRequest;
-    std::optional<Navigation> m_provisional;
-    // Committed and not yet finished or failed.
-    std::optional<Navigation> m_committed;
     std::optional<UrlRequest> m_shownRequest;
     std::optional<Url> m_shownUrl;
-    std::uint64_t m_lastNavigationId = 0;
     bool m_couldGoBack = false;
     // The page's scroll bars shown (vertical, horizontal).
     std::pair<bool, bool> m_scrollBars{true, true};
