@@ -71,6 +71,10 @@ ScriptResult scriptResult(JSCValue* value, const GError* error) {
             return std::nullopt;
         return WebErrors::scriptException(error->message ? error->message : "");
     }
+    return WebKitConversions::value(value);
+}
+
+std::optional<Value> value(JSCValue* value) {
     if (!value || jsc_value_is_undefined(value)) return std::nullopt;
     GLibOwned<char, g_free> json(jsc_value_to_json(value, 0));
     if (!json) return std::nullopt;

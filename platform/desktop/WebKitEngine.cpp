@@ -7,6 +7,7 @@
 #include "platform/desktop/WebKitConversions.h"
 #include "platform/desktop/WebKitEngineContext.h"
 #include "platform/desktop/WebKitPageChrome.h"
+#include "platform/desktop/WebKitPageMessages.h"
 #include "platform/desktop/WebKitPageScroll.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -17,10 +18,12 @@ namespace {
 
 // A view related to the context's first one, so that they share its web process, with
 // settings of its own (a related view would otherwise share the first one's, and with
-// them its user agent) and user content of its own (the page's scroll reports).
+// them its user agent) and user content of its own (its pages' messages).
 WebKitWebView* makeView(WebKitEngineContext& context) {
     GObjectRef<WebKitSettings> settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
-    auto content = GObjectRef<WebKitUserContentManager>::adopt(WebKitPageScroll::makeContentManager());
+    auto content = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    WebKitPageMessages::addTo(content.get());
+    WebKitPageScroll::addTo(content.get());
     WebKitFormPosts::addTo(content.get());
     WebKitPageChrome::addTo(content.get());
     WebKitWebView* related = context.relatedView();
@@ -89,11 +92,8 @@ WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
     WebKitPageChrome::keepFrom(view);
     g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed", G_CALLBACK(onBackForwardListChanged), this);
     g_signal_connect(webkit_web_view_get_user_content_manager(view),
-                     (std::string("script-message-received::") + WebKitPageScroll::handlerName).c_str(),
-                     G_CALLBACK(onPageScrolled), this);
-    g_signal_connect(webkit_web_view_get_user_content_manager(view),
-                     (std::string("script-message-received::") + WebKitFormPosts::handlerName).c_str(),
-                     G_CALLBACK(onFormPosted), this);
+                     (std::string("script-message-received::") + WebKitPageMessages::handlerName).c_str(),
+                     G_CALLBACK(onPageMessage), this);
 }
 
 WebKitEngine::~WebKitEngine() {
@@ -286,17 +286,20 @@ void WebKitEngine::scrollPageToImpl(Point offset) {
                                         nullptr, nullptr, nullptr, nullptr);
 }
 
-void WebKitEngine::onPageScrolled(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
-    auto report = WebKitPageScroll::report(message);
-    if (!report) return;
-    static_cast<WebKitEngine*>(data)->deliver([report = *report](WebEngineClient& client) {
-        client.didChangePageScroll(report.offset, report.contentSize);
-    });
-}
-
-void WebKitEngine::onFormPosted(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
-    // Kept at once, not on a later turn: the navigation the form starts is decided next.
-    if (auto submission = WebKitFormPosts::submission(message)) static_cast<WebKitEngine*>(data)->m_formPost = *submission;
+void WebKitEngine::onPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    auto message = WebKitPageMessages::read(result);
+    if (!message) return;
+    if (message->kind == WebKitPageScroll::messageKind) {
+        auto report = WebKitPageScroll::report(message->arguments);
+        if (!report) return;
+        self->deliver([report = *report](WebEngineClient& client) {
+            client.didChangePageScroll(report.offset, report.contentSize);
+        });
+    } else if (message->kind == WebKitFormPosts::messageKind) {
+        // Kept at once, not on a later turn: the navigation the form starts is decided next.
+        if (auto submission = WebKitFormPosts::submission(message->arguments)) self->m_formPost = *submission;
+    }
 }
 
 void WebKitEngine::userAgentDidChange() {

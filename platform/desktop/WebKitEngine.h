@@ -92,8 +92,8 @@ private:
     static void onTitleChanged(GObject*, GParamSpec*, gpointer);
     static void onProgressChanged(GObject*, GParamSpec*, gpointer);
     static void onBackForwardListChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer);
-    static void onPageScrolled(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data);
-    static void onFormPosted(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data);
+    // A page's message (WebKitPageMessages): its scrolling, or a POST form it submits.
+    static void onPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
     struct LoadFallback;
     static void onPostSubmitted(GObject* view, GAsyncResult* result, gpointer data);
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
