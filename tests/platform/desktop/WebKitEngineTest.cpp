@@ -18,6 +18,7 @@
 #include "platform/web/WebEngineBackend.h"
 #include "platform/web/WebEngineContext.h"
 #include "platform/web/WebErrors.h"
+#include "platform/web/testing/WindowStandIn.h"
 #include "tests/platform/desktop/WebKitContractBackend.h"
 #include "tests/platform/webcontract/EngineContract.h"
 
@@ -207,7 +208,7 @@ protected:
         WebViewPlacement placement;
         placement.frameInWindow = {0, 0, 375, 667};
         placement.visible = true;
-        each.setPlacement(placement);
+        WindowStandIn::place(each, placement);
     }
     void loadBoth() {
         loadAndWait(url("/"));
