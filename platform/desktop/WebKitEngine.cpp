@@ -153,8 +153,8 @@ void WebKitEngine::loadImpl(const UrlRequest& request) {
 }
 
 void WebKitEngine::askAgainUnlessStarted(const UrlRequest& request, double seconds) {
-    // The watch ends when the load is decided, started or stopped, or replaced by another
-    // navigation asked (a newer load watches for itself).
+    // The watch ends when the load is decided, started or stopped, when its web process
+    // ends, or when another navigation is asked (a newer load watches for itself).
     m_navigation.watchAskedLoad(RunLoop::main().watchRealTimeDeadline(seconds, [this, request, seconds] {
         if (webKitContext().processStarted()) return;
         NSLog("the first load of %@ did not start within %0.0f s: it is asked again", request.url(), seconds);

@@ -152,6 +152,7 @@ TEST_F(WebKitEngineTest, APagesMessagesReachTheClientOnlyAsWellFormedScrollRepor
          {"['scroll', 1, 2, 3, 4]", "['scroll', 1.5, 0, 3, 4, 'more']", "['scroll', -5, 2, 3, 4]", "['scroll', 5, NaN, 3, 4]",
           "['scroll', 5, 2, Infinity, 4]", "['scroll', '5', 2, 3, 4]", "['scroll', true, 2, 3, 4]", "['scroll', 5, 2, 3]",
           "['scroll', 5, 2, 3, null]", "['scroll', [5], 2, 3, 4]", "['scroll']", "[]", "'scroll'", "({0: 'scroll', 1: 5, 2: 2, 3: 3, 4: 4})",
+          "['scroll', new Number(5), 2, 3, 4]", "[new String('scroll'), 5, 2, 3, 4]", "(() => { const a = ['scroll', 5, 2, 3, 4]; a.push(a); return a; })()",
           "[5, 5, 2, 3, 4]", "[['scroll'], 5, 2, 3, 4]", "['Scroll', 5, 2, 3, 4]", "['formPost', 5, 2, 3, 4]",
           "['scroll', 9, 9, 9, 9]"}) {
         ASSERT_TRUE(evaluate(post + "(" + message + ")").ok()) << message;
