@@ -128,7 +128,7 @@ std::string WebKitEngine::sentUserAgent() const {
 
 void WebKitEngine::loadImpl(const UrlRequest& request) {
     // Through a form even without a body: WebKitGTK would load any request as a GET.
-    if (request.httpMethod() == "POST" && m_shownUrl) {
+    if (request.httpMethod() == "POST" && urlImpl()) {
         if (auto script = WebKitFormPosts::submitScript(request.absoluteString(), request.httpBody())) {
             m_lostPage.reset();
             m_formPost = WebKitFormPosts::Submission{request.absoluteString(), request.httpBody()};
@@ -255,7 +255,7 @@ void WebKitEngine::evaluateScriptImpl(const std::string& script, ScriptCompletio
 void WebKitEngine::endStuckPage() {
     // A page whose web process has not answered a script for so long would not start a
     // load either: its process goes, so that the view can load again.
-    NSLog("page %@ did not answer a script for %0.2f s: its web process is ended", m_shownUrl, m_scriptAnswerBound);
+    NSLog("page %@ did not answer a script for %0.2f s: its web process is ended", urlImpl(), m_scriptAnswerBound);
     m_endedOwnProcess = true;
     webkit_web_view_terminate_web_process(m_view.get());
 }
@@ -388,7 +388,7 @@ std::optional<Url> WebKitEngine::pageAsking(bool redirect) const {
     // the redirect only once it is allowed); anything else from the page shown.
     auto* provisional = m_navigation.provisional();
     if (redirect) return provisional ? provisional->navigation.request.url() : std::nullopt;
-    return m_shownRequest ? m_shownRequest->url() : std::nullopt;
+    return urlImpl();
 }
 
 bool WebKitEngine::isEmbeddedFrameLoad(WebKitNavigationAction* navigationAction) const {
@@ -448,9 +448,8 @@ void WebKitEngine::navigationRedirected() { m_navigation.redirect(viewAddress())
 void WebKitEngine::navigationCommitted() {
     std::optional<Url> url = viewAddress();
     Navigation navigation = m_navigation.commit(url);
-    m_shownRequest = navigation.request;
     deliver([navigation](WebEngineClient& client) { client.didCommitNavigation(navigation); });
-    showAddress(url);
+    showPage(navigation.request);
 }
 
 void WebKitEngine::navigationFinished() {
@@ -499,10 +498,10 @@ gboolean WebKitEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog
 
 // Properties.
 
-void WebKitEngine::showAddress(std::optional<Url> url) {
-    if (url == m_shownUrl) return;
-    m_shownUrl = std::move(url);
-    deliver([](WebEngineClient& client) { client.didChangeUrl(); });
+void WebKitEngine::showPage(UrlRequest request) {
+    bool moved = request.url() != urlImpl();
+    m_shownRequest = std::move(request);
+    if (moved) deliver([](WebEngineClient& client) { client.didChangeUrl(); });
 }
 
 void WebKitEngine::onUriChanged(GObject*, GParamSpec*, gpointer data) {
@@ -512,9 +511,8 @@ void WebKitEngine::onUriChanged(GObject*, GParamSpec*, gpointer data) {
     // page itself changed its address (a fragment, the history API).
     if (!self->m_navigation.viewAddressIsPageShown()) return;
     std::optional<Url> url = self->viewAddress();
-    if (url == self->m_shownUrl) return;
-    self->m_shownRequest = UrlRequest(url);
-    self->showAddress(url);
+    if (url == self->urlImpl()) return;
+    self->showPage(UrlRequest(url));
 }
 
 void WebKitEngine::onTitleChanged(GObject*, GParamSpec*, gpointer data) {
@@ -535,7 +533,7 @@ void WebKitEngine::onBackForwardListChanged(WebKitBackForwardList*, WebKitBackFo
 
 void WebKitEngine::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
-    NSLog("web process of %@ ended (%d)", self->m_shownUrl, static_cast<int>(reason));
+    NSLog("web process of %@ ended (%d)", self->urlImpl(), static_cast<int>(reason));
     // WebKitGTK answers them with no value, which would read as a script giving nothing.
     for (auto& each : std::exchange(self->m_pendingScripts, {})) {
         if (auto pending = each.lock()) pending->answer(ScriptResult(WebErrors::scriptLost()));
@@ -545,7 +543,7 @@ void WebKitEngine::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTermin
     self->webKitContext().webProcessEnded();
     // Pages of the other views of the context went with the shared process.
     bool endedItself = std::exchange(self->m_endedOwnProcess, false);
-    self->m_lostPage = endedItself ? std::nullopt : self->m_shownUrl;
+    self->m_lostPage = endedItself ? std::nullopt : self->urlImpl();
     self->comeBackIfVisible();
 }
 

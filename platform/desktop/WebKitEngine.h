@@ -70,7 +70,7 @@ protected:
     bool canGoBackImpl() const override;
     void reloadImpl() override;
     void stopLoadingImpl() override;
-    std::optional<Url> urlImpl() const override { return m_shownUrl; }
+    std::optional<Url> urlImpl() const override { return m_shownRequest ? m_shownRequest->url() : std::nullopt; }
     std::optional<UrlRequest> currentRequestImpl() const override;
     std::string titleImpl() const override;
     double estimatedProgressImpl() const override;
@@ -111,7 +111,8 @@ private:
     // Reports the end of the navigation that was under way with the error (a new one
     // replaced it, the web process ended).
     void reportEnded(const WebKitNavigationState::Underway& ended, const Error& error);
-    void showAddress(std::optional<Url> url);
+    // The page shown is the request's; its address is reported when it moved.
+    void showPage(UrlRequest request);
     std::optional<Url> viewAddress() const;
 
     WebKitEngineContext& webKitContext() const;
@@ -136,8 +137,8 @@ private:
     static constexpr double firstLoadStartBound = 10;
     // What lets a waiting load or reload go, once the shared web process admits it.
     std::function<void()> resumeWaiting();
+    // The request of the page shown (committed), whose address is url().
     std::optional<UrlRequest> m_shownRequest;
-    std::optional<Url> m_shownUrl;
     bool m_couldGoBack = false;
     // The page's scroll bars shown (vertical, horizontal).
     std::pair<bool, bool> m_scrollBars{true, true};
