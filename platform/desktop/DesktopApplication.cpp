@@ -27,13 +27,13 @@ DesktopApplication* g_current = nullptr;
 
 DesktopApplication::DesktopApplication(std::optional<std::string> applicationID) {
     std::string id = applicationID.value_or(Bundle::main().bundleIdentifier().value_or("com.parvela.Parvela"));
-    m_application = gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
-    g_signal_connect_swapped(m_application, "command-line", G_CALLBACK(onCommandLine), this);
+    m_application = GObjectRef<GtkApplication>::adopt(gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE));
+    g_signal_connect_swapped(m_application.get(), "command-line", G_CALLBACK(onCommandLine), this);
     // Windows that join keep the application running; until the first does, a hold does.
-    g_signal_connect_swapped(m_application, "window-added", G_CALLBACK(onWindowAdded), this);
+    g_signal_connect_swapped(m_application.get(), "window-added", G_CALLBACK(onWindowAdded), this);
 }
 
-DesktopApplication::~DesktopApplication() { g_object_unref(m_application); }
+DesktopApplication::~DesktopApplication() = default;
 
 DesktopApplication* DesktopApplication::current() { return g_current; }
 
@@ -69,13 +69,13 @@ int DesktopApplication::run(int argc, char** argv, Launch launch) {
         return G_SOURCE_CONTINUE; // removed after the run
 
     };
-    guint interrupt = g_unix_signal_add(SIGINT, quit, m_application);
-    guint terminate = g_unix_signal_add(SIGTERM, quit, m_application);
-    int status = g_application_run(G_APPLICATION(m_application), static_cast<int>(forwarded.size()), forwardedArgv.data());
+    guint interrupt = g_unix_signal_add(SIGINT, quit, m_application.get());
+    guint terminate = g_unix_signal_add(SIGTERM, quit, m_application.get());
+    int status = g_application_run(G_APPLICATION(m_application.get()), static_cast<int>(forwarded.size()), forwardedArgv.data());
     // The window's last changes (hidden as it goes) come after the application ended.
     if (m_window) g_signal_handlers_disconnect_by_data(m_window->gtkWindow(), this);
     if (m_launched) Application::shared().terminate();
-    if (m_holding) g_application_release(G_APPLICATION(m_application));
+    if (m_holding) g_application_release(G_APPLICATION(m_application.get()));
     m_holding = false;
     m_window.reset();
     m_driver.reset();
@@ -100,7 +100,7 @@ int DesktopApplication::run(int argc, char** argv, Launch launch) {
 void DesktopApplication::onWindowAdded(DesktopApplication* self, void*, void*) {
     if (!self->m_holding) return;
     self->m_holding = false;
-    g_application_release(G_APPLICATION(self->m_application));
+    g_application_release(G_APPLICATION(self->m_application.get()));
 }
 
 int DesktopApplication::onCommandLine(DesktopApplication* application, void* commandLine, void*) {
@@ -115,7 +115,7 @@ int DesktopApplication::onCommandLine(DesktopApplication* application, void* com
     // Taken before the window is raised: a payload meets the state the user left.
     application->handOver(arguments);
     if (!firstStart) {
-        if (GtkWindow* window = gtk_application_get_active_window(application->m_application)) gtk_window_present(window);
+        if (GtkWindow* window = gtk_application_get_active_window(application->m_application.get())) gtk_window_present(window);
     }
     return 0;
 }
@@ -123,7 +123,7 @@ int DesktopApplication::onCommandLine(DesktopApplication* application, void* com
 void DesktopApplication::launchOnce() {
     if (m_launched) return;
     m_launched = true;
-    g_application_hold(G_APPLICATION(m_application));
+    g_application_hold(G_APPLICATION(m_application.get()));
     m_holding = true;
     m_driver = std::make_unique<GLibRunLoopDriver>();
     DesktopServices::install();
@@ -132,8 +132,8 @@ void DesktopApplication::launchOnce() {
     if (!m_window) return;
     const Value* name = Bundle::main().objectForInfoDictionaryKey("CFBundleDisplayName");
     gtk_window_set_title(m_window->gtkWindow(), name && name->string() ? name->string()->c_str() : "Parvela");
-    gtk_application_add_window(m_application, m_window->gtkWindow());
-    m_window->setCloseHandler([this] { g_application_quit(G_APPLICATION(m_application)); });
+    gtk_application_add_window(m_application.get(), m_window->gtkWindow());
+    m_window->setCloseHandler([this] { g_application_quit(G_APPLICATION(m_application.get())); });
     GtkWindow* window = m_window->gtkWindow();
     g_signal_connect_swapped(window, "notify::is-active", G_CALLBACK(onWindowChanged), this);
     g_signal_connect_swapped(window, "window-state-event", G_CALLBACK(onWindowChanged), this);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/GObjectRef.h"
 #include "platform/foundation/Result.h"
 #include "platform/start/StartRequest.h"
 
@@ -58,7 +59,7 @@ public:
     // The running one (nullptr outside run()); windows join its GtkApplication, which then
     // ends when the last of them closes.
     static DesktopApplication* current();
-    GtkApplication* gtkApplication() const { return m_application; }
+    GtkApplication* gtkApplication() const { return m_application.get(); }
 
 private:
     static int onCommandLine(DesktopApplication* self, void* commandLine, void* application);
@@ -67,12 +68,13 @@ private:
     void launchOnce();
     void handOver(const std::vector<std::string>& forwardedArguments);
 
-    GtkApplication* m_application = nullptr;
     Launch m_launch;
     bool m_launched = false;
     bool m_holding = false;
     std::unique_ptr<GLibRunLoopDriver> m_driver;
     std::unique_ptr<DesktopWindow> m_window;
+    // Last, so that it is let go first, before the window and the driver go.
+    GObjectRef<GtkApplication> m_application;
 };
 
 } // namespace platform

@@ -3,9 +3,9 @@
 #include <gio/gio.h>
 
 #include <memory>
-#include <utility>
 
 #include "platform/desktop/AlertViewCards.h"
+#include "platform/desktop/GObjectRef.h"
 #include "platform/desktop/GtkPasteboard.h"
 #include "platform/desktop/SecretServiceKeychain.h"
 #include "platform/desktop/WebKitEngineContext.h"
@@ -17,10 +17,6 @@
 
 namespace platform::DesktopServices {
 namespace {
-
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
 
 constexpr const char* storeScheme = "itms-apps";
 
@@ -34,13 +30,13 @@ std::string displayName() {
 // The session bus, or none (then nothing is sent). The connection is kept for the process:
 // dropping the last reference closes it, and a signal queued just before would be lost.
 GDBusConnection* sessionBus() {
-    static GDBusConnection* bus = nullptr;
-    if (bus && !g_dbus_connection_is_closed(bus)) return bus;
-    if (bus) g_object_unref(std::exchange(bus, nullptr));
-    GError* error = nullptr;
-    bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    std::unique_ptr<GError, GErrorFree> owned(error);
-    return bus;
+    static auto& bus = *new GObjectRef<GDBusConnection>();
+    if (bus && !g_dbus_connection_is_closed(bus.get())) return bus.get();
+    // Let go first: GLib hands out the bus it still knows of, closed or not.
+    bus.reset();
+    GErrorRef error;
+    bus = GObjectRef<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
+    return bus.get();
 }
 
 } // namespace
@@ -67,19 +63,14 @@ bool openWithDefaultHandler(const Url& url) {
         if (url.scheme() == storeScheme) NSLog("store link not opened, no program here opens %@ addresses: %@", storeScheme, url);
         return false;
     }
-    GError* error = nullptr;
-    bool opened = g_app_info_launch_default_for_uri(url.absoluteString().c_str(), nullptr, &error);
-    std::unique_ptr<GError, GErrorFree> owned(error);
-    return opened;
+    GErrorRef error;
+    return g_app_info_launch_default_for_uri(url.absoluteString().c_str(), nullptr, error.out());
 }
 
 bool hasDefaultHandler(const Url& url) {
     std::string scheme = url.scheme().value_or("");
     if (scheme.empty()) return false;
-    GAppInfo* handler = g_app_info_get_default_for_uri_scheme(scheme.c_str());
-    if (!handler) return false;
-    g_object_unref(handler);
-    return true;
+    return static_cast<bool>(GObjectRef<GAppInfo>::adopt(g_app_info_get_default_for_uri_scheme(scheme.c_str())));
 }
 
 void showNotification(const LocalNotification& notification) {
@@ -97,10 +88,9 @@ void showNotification(const LocalNotification& notification) {
         bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
         "Notify", parameters, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer) {
-            GError* error = nullptr;
-            GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-            if (reply) g_variant_unref(reply);
-            if (error) g_error_free(error);
+            GErrorRef error;
+            GLibOwned<GVariant, g_variant_unref> reply(
+                g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out()));
         },
         nullptr);
 }
@@ -114,10 +104,9 @@ void showBadge(long number) {
     g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
     g_variant_builder_add(&properties, "{sv}", "count", g_variant_new_int64(number));
     g_variant_builder_add(&properties, "{sv}", "count-visible", g_variant_new_boolean(number != 0));
-    GError* error = nullptr;
+    GErrorRef error;
     g_dbus_connection_emit_signal(bus, nullptr, path.c_str(), "com.canonical.Unity.LauncherEntry", "Update",
-                                  g_variant_new("(sa{sv})", applicationUri.c_str(), &properties), &error);
-    std::unique_ptr<GError, GErrorFree> owned(error);
+                                  g_variant_new("(sa{sv})", applicationUri.c_str(), &properties), error.out());
 }
 
 } // namespace platform::DesktopServices

@@ -283,12 +283,12 @@ void DesktopWindow::update() {
         WebSlot& slot = slotFor(webView, WebKitEngine::of(webView.engine())->widget());
         order.push_back(&slot);
         WebViewPlacement placement = webView.placement();
-        webView.engine().setPlacement(placement);
+        webView.engine().setPlacement(WebEngine::PlacementKey(), placement);
         moved |= slot.place(placement);
     }
     for (auto& slot : m_slots) {
         if (std::find(order.begin(), order.end(), slot.get()) != order.end()) continue;
-        if (auto webView = slot->webView.lock()) webView->engine().setPlacement(webView->placement());
+        if (auto webView = slot->webView.lock()) webView->engine().setPlacement(WebEngine::PlacementKey(), webView->placement());
         moved |= slot->hide();
     }
     if (order != m_order) arrange(order);

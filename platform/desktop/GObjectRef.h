@@ -2,6 +2,7 @@
 
 #include <glib-object.h>
 
+#include <memory>
 #include <utility>
 
 namespace platform {
@@ -45,5 +46,49 @@ private:
     explicit GObjectRef(T* object) : m_object(object) {}
     T* m_object = nullptr;
 };
+
+// One GError, freed when the holder goes. A GLib call that may fail is given `out()`.
+class GErrorRef {
+public:
+    GErrorRef() = default;
+    ~GErrorRef() { reset(); }
+    GErrorRef(GErrorRef&& other) noexcept : m_error(std::exchange(other.m_error, nullptr)) {}
+    GErrorRef& operator=(GErrorRef&& other) noexcept {
+        if (this != &other) {
+            reset();
+            m_error = std::exchange(other.m_error, nullptr);
+        }
+        return *this;
+    }
+    GErrorRef(const GErrorRef&) = delete;
+    GErrorRef& operator=(const GErrorRef&) = delete;
+
+    // Where the call puts its error; one held before is freed first.
+    GError** out() {
+        reset();
+        return &m_error;
+    }
+    GError* get() const { return m_error; }
+    GError* operator->() const { return m_error; }
+    explicit operator bool() const { return m_error != nullptr; }
+    void reset() {
+        if (m_error) g_error_free(std::exchange(m_error, nullptr));
+    }
+
+private:
+    GError* m_error = nullptr;
+};
+
+// Any other value GLib or a library on it hands over, freed by its own function when the
+// holder goes: GLibOwned<char, g_free>, GLibOwned<GVariant, g_variant_unref>.
+template <auto Free>
+struct GLibFree {
+    template <typename T>
+    void operator()(T* value) const {
+        Free(value);
+    }
+};
+template <typename T, auto Free>
+using GLibOwned = std::unique_ptr<T, GLibFree<Free>>;
 
 } // namespace platform

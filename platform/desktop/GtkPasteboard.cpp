@@ -5,6 +5,8 @@
 #include <memory>
 #include <set>
 
+#include "platform/desktop/GObjectRef.h"
+
 namespace platform {
 namespace {
 
@@ -55,16 +57,16 @@ void receiveTargets(GtkClipboard*, GdkAtom* targets, gint count, gpointer refere
     std::unique_ptr<SharedAnswer> owned;
     Answer& answer = arrive(reference, owned);
     for (gint i = 0; i < count && targets; ++i) {
-        gchar* name = gdk_atom_name(targets[i]);
-        if (name) answer.targets.emplace_back(name);
-        g_free(name);
+        GLibOwned<gchar, g_free> name(gdk_atom_name(targets[i]));
+        if (name) answer.targets.emplace_back(name.get());
     }
 }
 
 // Serves the main context until the answer arrives or the wait is over.
 void waitFor(Answer& answer, std::chrono::milliseconds bound) {
     if (answer.arrived) return;
-    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    GLibOwned<GMainLoop, g_main_loop_unref> owned(g_main_loop_new(nullptr, FALSE));
+    GMainLoop* loop = owned.get();
     answer.waiting = loop;
     guint timer = g_timeout_add(static_cast<guint>(bound.count()), [](gpointer running) -> gboolean {
         g_main_loop_quit(static_cast<GMainLoop*>(running));
@@ -73,7 +75,6 @@ void waitFor(Answer& answer, std::chrono::milliseconds bound) {
     g_main_loop_run(loop);
     g_source_remove(timer);
     answer.waiting = nullptr;
-    g_main_loop_unref(loop);
 }
 
 // Targets every owner offers about the selection itself, not as an item's type.

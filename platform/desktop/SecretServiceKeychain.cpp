@@ -10,20 +10,9 @@
 namespace platform {
 namespace {
 
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-struct HashTableUnref {
-    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
-};
-struct SecretValueUnref {
-    void operator()(SecretValue* value) const { secret_value_unref(value); }
-};
-struct ItemListFree {
-    void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
-};
-
-using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
+using AttributeTable = GLibOwned<GHashTable, g_hash_table_unref>;
+using SecretText = GLibOwned<SecretValue, secret_value_unref>;
+void freeItems(GList* items) { g_list_free_full(items, g_object_unref); }
 
 // Generic passwords, told apart by their attributes alone, so that items written by other
 // Secret Service clients under the same attributes are found too.
@@ -40,8 +29,8 @@ const SecretSchema* genericPasswordSchema() {
 }
 
 // Borrows the texts: they must outlive the table.
-std::unique_ptr<GHashTable, HashTableUnref> itemAttributes(const std::string& service, const std::string& account) {
-    std::unique_ptr<GHashTable, HashTableUnref> table(g_hash_table_new(g_str_hash, g_str_equal));
+AttributeTable itemAttributes(const std::string& service, const std::string& account) {
+    AttributeTable table(g_hash_table_new(g_str_hash, g_str_equal));
     g_hash_table_insert(table.get(), const_cast<char*>("service"), const_cast<char*>(service.c_str()));
     g_hash_table_insert(table.get(), const_cast<char*>("account"), const_cast<char*>(account.c_str()));
     return table;
@@ -51,14 +40,13 @@ Error keychainError(long code, const std::string& description) {
     return Error(ErrorDomain::keychain, code, description);
 }
 
-std::string messageOf(const ErrorPtr& error) { return error ? error->message : "unknown error"; }
+std::string messageOf(const GErrorRef& error) { return error ? error->message : "unknown error"; }
 
 // The shared connection to the service, with a transfer session open; none when the
 // session bus or the service cannot be reached.
 Result<GObjectRef<SecretService>> connectService() {
-    GError* rawError = nullptr;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &rawError);
-    ErrorPtr error(rawError);
+    GErrorRef error;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error.out());
     if (!service) {
         return keychainError(SecretServiceKeychain::notAvailableCode, "no Secret Service is reachable: " + messageOf(error));
     }
@@ -83,10 +71,9 @@ Result<void> SecretServiceKeychain::store(const std::string& text, const std::st
     auto secretService = connectService();
     if (!secretService) return notStored(secretService.error());
 
-    GError* rawError = nullptr;
+    GErrorRef error;
     auto collection = GObjectRef<SecretCollection>::adopt(secret_collection_for_alias_sync(
-        secretService->get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &rawError));
-    ErrorPtr error(rawError);
+        secretService->get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, error.out()));
     if (!collection) {
         return notStored(keychainError(notAvailableCode, error ? "the Secret Service has no default collection: " + messageOf(error)
                                                                : "the Secret Service has no default collection"));
@@ -95,14 +82,13 @@ Result<void> SecretServiceKeychain::store(const std::string& text, const std::st
         return notStored(keychainError(interactionNeededCode, "the Secret Service's default collection is locked"));
 
     auto attributes = itemAttributes(service, account);
-    std::unique_ptr<SecretValue, SecretValueUnref> value(
+    SecretText value(
         secret_value_new(text.data(), static_cast<gssize>(text.size()), "text/plain"));
     std::string label = service + " (" + account + ")";
     const char* collectionPath = g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection.get()));
     // Storing replaces the item with the same attributes in that collection.
     if (!secret_service_store_sync(secretService->get(), genericPasswordSchema(), attributes.get(), collectionPath,
-                                   label.c_str(), value.get(), nullptr, &rawError)) {
-        error.reset(rawError);
+                                   label.c_str(), value.get(), nullptr, error.out())) {
         return notStored(keychainError(failedCode, "the Secret Service refused the item: " + messageOf(error)));
     }
     recovered();
@@ -132,14 +118,13 @@ std::optional<std::string> SecretServiceKeychain::readText(const std::string& se
     }
 
     auto attributes = itemAttributes(service, account);
-    GError* rawError = nullptr;
+    GErrorRef error;
     // Without SECRET_SEARCH_UNLOCK: locked items come back without their secret rather than
     // through a prompt.
-    std::unique_ptr<GList, ItemListFree> items(
+    GLibOwned<GList, freeItems> items(
         secret_service_search_sync(secretService->get(), genericPasswordSchema(), attributes.get(),
                                    static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
-                                   nullptr, &rawError));
-    ErrorPtr error(rawError);
+                                   nullptr, error.out()));
     if (error) {
         report(keychainError(failedCode, "the Secret Service refused the search: " + messageOf(error)),
                "no stored item can be read");
@@ -150,7 +135,7 @@ std::optional<std::string> SecretServiceKeychain::readText(const std::string& se
     bool foundUnreadable = false;
     for (GList* entry = items.get(); entry; entry = entry->next) {
         auto* item = static_cast<SecretItem*>(entry->data);
-        std::unique_ptr<SecretValue, SecretValueUnref> value(secret_item_get_secret(item));
+        SecretText value(secret_item_get_secret(item));
         if (!value) {
             foundLocked = foundLocked || secret_item_get_locked(item);
             continue;

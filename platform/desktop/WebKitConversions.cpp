@@ -71,11 +71,14 @@ ScriptResult scriptResult(JSCValue* value, const GError* error) {
             return std::nullopt;
         return WebErrors::scriptException(error->message ? error->message : "");
     }
+    return WebKitConversions::value(value);
+}
+
+std::optional<Value> value(JSCValue* value) {
     if (!value || jsc_value_is_undefined(value)) return std::nullopt;
-    char* json = jsc_value_to_json(value, 0);
+    GLibOwned<char, g_free> json(jsc_value_to_json(value, 0));
     if (!json) return std::nullopt;
-    auto converted = Value::fromJson(json);
-    g_free(json);
+    auto converted = Value::fromJson(json.get());
     if (!converted) return std::nullopt;
     return std::move(*converted);
 }

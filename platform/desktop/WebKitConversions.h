@@ -2,9 +2,12 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
+
 #include "platform/desktop/GObjectRef.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/UrlRequest.h"
+#include "platform/foundation/Value.h"
 #include "platform/web/NavigationAction.h"
 #include "platform/web/ScriptResult.h"
 
@@ -24,6 +27,8 @@ NavigationType navigationType(WebKitNavigationType type);
 // system knows; anything else keeps WebKitGTK's message.
 Error loadError(const GError* error);
 
+// A value JSON can hold, read through JSON; none for undefined, or what JSON cannot hold.
+std::optional<Value> value(JSCValue* value);
 // What an evaluation gave: a value JSON can hold, nothing (undefined, functions, nodes)
 // or the exception the script threw. An evaluation cancelled with its engine is lost.
 ScriptResult scriptResult(JSCValue* value, const GError* error);

@@ -7,6 +7,7 @@
 #include "platform/desktop/WebKitConversions.h"
 #include "platform/desktop/WebKitEngineContext.h"
 #include "platform/desktop/WebKitPageChrome.h"
+#include "platform/desktop/WebKitPageMessages.h"
 #include "platform/desktop/WebKitPageScroll.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -17,10 +18,12 @@ namespace {
 
 // A view related to the context's first one, so that they share its web process, with
 // settings of its own (a related view would otherwise share the first one's, and with
-// them its user agent) and user content of its own (the page's scroll reports).
+// them its user agent) and user content of its own (its pages' messages).
 WebKitWebView* makeView(WebKitEngineContext& context) {
     GObjectRef<WebKitSettings> settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
-    auto content = GObjectRef<WebKitUserContentManager>::adopt(WebKitPageScroll::makeContentManager());
+    auto content = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    WebKitPageMessages::addTo(content.get());
+    WebKitPageScroll::addTo(content.get());
     WebKitFormPosts::addTo(content.get());
     WebKitPageChrome::addTo(content.get());
     WebKitWebView* related = context.relatedView();
@@ -60,18 +63,15 @@ private:
 // A POST submitted as a form: if the page could not run the submission, the request is
 // loaded as WebKitGTK can.
 struct WebKitEngine::LoadFallback {
-    WebKitEngine* engine;
-    std::weak_ptr<int> alive;
+    std::weak_ptr<WebKitEngine> engine;
     UrlRequest request;
 };
 
 void WebKitEngine::onScriptAnswered(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<std::shared_ptr<PendingScript>> pending(static_cast<std::shared_ptr<PendingScript>*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    (*pending)->answer(WebKitConversions::scriptResult(value, error));
-    if (value) g_object_unref(value);
-    if (error) g_error_free(error);
+    GErrorRef error;
+    auto value = GObjectRef<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+    (*pending)->answer(WebKitConversions::scriptResult(value.get(), error.get()));
 }
 
 WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
@@ -92,15 +92,11 @@ WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
     WebKitPageChrome::keepFrom(view);
     g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed", G_CALLBACK(onBackForwardListChanged), this);
     g_signal_connect(webkit_web_view_get_user_content_manager(view),
-                     (std::string("script-message-received::") + WebKitPageScroll::handlerName).c_str(),
-                     G_CALLBACK(onPageScrolled), this);
-    g_signal_connect(webkit_web_view_get_user_content_manager(view),
-                     (std::string("script-message-received::") + WebKitFormPosts::handlerName).c_str(),
-                     G_CALLBACK(onFormPosted), this);
+                     (std::string("script-message-received::") + WebKitPageMessages::handlerName).c_str(),
+                     G_CALLBACK(onPageMessage), this);
 }
 
 WebKitEngine::~WebKitEngine() {
-    m_alive.reset();
     WebKitWebView* view = m_view.get();
     WebKitEngineContext& webKitContext = this->webKitContext();
     webKitContext.removeView(view);
@@ -132,13 +128,13 @@ std::string WebKitEngine::sentUserAgent() const {
 
 void WebKitEngine::loadImpl(const UrlRequest& request) {
     // Through a form even without a body: WebKitGTK would load any request as a GET.
-    if (request.httpMethod() == "POST" && m_shownUrl) {
+    if (request.httpMethod() == "POST" && urlImpl()) {
         if (auto script = WebKitFormPosts::submitScript(request.absoluteString(), request.httpBody())) {
             m_lostPage.reset();
             m_formPost = WebKitFormPosts::Submission{request.absoluteString(), request.httpBody()};
             webkit_web_view_evaluate_javascript(m_view.get(), script->c_str(), static_cast<gssize>(script->size()),
                                                 WebKitFormPosts::scriptWorld, nullptr, m_evaluations.get(),
-                                                onPostSubmitted, new LoadFallback{this, m_alive, request});
+                                                onPostSubmitted, new LoadFallback{weak_from_this(), request});
             return;
         }
     }
@@ -147,43 +143,35 @@ void WebKitEngine::loadImpl(const UrlRequest& request) {
     }
     m_lostPage.reset();
     // A load asked while another waits for the shared web process replaces it.
-    if (m_waitingLoad || m_waitingReload) {
-        m_waitingLoad = request;
-        m_waitingReload = false;
+    if (m_navigation.isWaiting() || !webKitContext().admitsLoad(m_view.get(), resumeWaiting())) {
+        m_navigation.waitToLoad(request);
         return;
     }
-    if (!webKitContext().admitsLoad(m_view.get(), resumeWaiting())) {
-        m_waitingLoad = request;
-        return;
-    }
-    m_requested = RequestedNavigation{request};
+    m_navigation.ask(request);
     webkit_web_view_load_request(m_view.get(), WebKitConversions::toWebKit(request).get());
     if (!webKitContext().processStarted()) askAgainUnlessStarted(request, firstLoadStartBound);
 }
 
 void WebKitEngine::askAgainUnlessStarted(const UrlRequest& request, double seconds) {
-    m_firstLoadStart = RunLoop::main().watchRealTimeDeadline(seconds, [this, request, seconds] {
-        // Decided, started or stopped meanwhile, or replaced by a going back or a reload (a
-        // newer load watches for itself): it is under way or no longer wanted.
-        if (!m_requested || !m_requested->request || webKitContext().processStarted()) return;
+    // The watch ends when the load is decided, started or stopped, when its web process
+    // ends, or when another navigation is asked (a newer load watches for itself).
+    m_navigation.watchAskedLoad(RunLoop::main().watchRealTimeDeadline(seconds, [this, request, seconds] {
+        if (webKitContext().processStarted()) return;
         NSLog("the first load of %@ did not start within %0.0f s: it is asked again", request.url(), seconds);
         webkit_web_view_load_request(m_view.get(), WebKitConversions::toWebKit(request).get());
         askAgainUnlessStarted(request, seconds * 2);
-    });
+    }));
 }
 
 WebKitEngineContext& WebKitEngine::webKitContext() const { return static_cast<WebKitEngineContext&>(*context()); }
 
 void WebKitEngine::onPostSubmitted(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<LoadFallback> fallback(static_cast<LoadFallback*>(data));
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    if (value) g_object_unref(value);
-    if (!error) return;
-    bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    g_error_free(error);
-    if (cancelled || fallback->alive.expired()) return;
-    WebKitEngine* self = fallback->engine;
+    GErrorRef error;
+    GObjectRef<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
+    if (!error || g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+    auto self = fallback->engine.lock();
+    if (!self) return;
     self->m_formPost.reset();
     NSLog("the page could not send the POST to %@; it is loaded without its body", fallback->request.url());
     UrlRequest plain = fallback->request;
@@ -194,7 +182,7 @@ void WebKitEngine::onPostSubmitted(GObject* view, GAsyncResult* result, gpointer
 
 void WebKitEngine::goBackImpl() {
     m_lostPage.reset();
-    m_requested = RequestedNavigation{};
+    m_navigation.ask(std::nullopt);
     webkit_web_view_go_back(m_view.get());
 }
 
@@ -203,36 +191,34 @@ bool WebKitEngine::canGoBackImpl() const { return webkit_web_view_can_go_back(m_
 void WebKitEngine::reloadImpl() {
     m_lostPage.reset();
     // A load waiting for the shared web process brings a fresh page anyway.
-    if (m_waitingLoad || m_waitingReload) return;
+    if (m_navigation.isWaiting()) return;
     if (!webKitContext().admitsLoad(m_view.get(), resumeWaiting())) {
-        m_waitingReload = true;
+        m_navigation.waitToReload();
         return;
     }
-    m_requested = RequestedNavigation{};
+    m_navigation.ask(std::nullopt);
     webkit_web_view_reload(m_view.get());
 }
 
 std::function<void()> WebKitEngine::resumeWaiting() {
-    return [this, alive = std::weak_ptr<int>(m_alive)] {
-        if (alive.expired()) return;
-        if (auto waiting = std::exchange(m_waitingLoad, std::nullopt)) {
-            loadImpl(*waiting);
-        } else if (std::exchange(m_waitingReload, false)) {
+    return whileAlive([this] {
+        auto waiting = m_navigation.admitWaiting();
+        if (auto* load = std::get_if<WebKitNavigationState::WaitingLoad>(&waiting)) {
+            loadImpl(load->request);
+        } else if (std::holds_alternative<WebKitNavigationState::WaitingReload>(waiting)) {
             reloadImpl();
         }
-    };
+    });
 }
 
 void WebKitEngine::stopLoadingImpl() {
-    m_waitingLoad.reset();
-    m_waitingReload = false;
-    if (m_requested) webKitContext().loadEndedUnstarted(m_view.get());
-    m_requested.reset();
+    if (m_navigation.stop()) webKitContext().loadEndedUnstarted(m_view.get());
     webkit_web_view_stop_loading(m_view.get());
 }
 
 std::optional<UrlRequest> WebKitEngine::currentRequestImpl() const {
-    return m_provisional ? std::optional<UrlRequest>(m_provisional->request) : m_shownRequest;
+    auto* provisional = m_navigation.provisional();
+    return provisional ? std::optional<UrlRequest>(provisional->navigation.request) : m_shownRequest;
 }
 
 std::string WebKitEngine::titleImpl() const {
@@ -257,9 +243,9 @@ void WebKitEngine::evaluateScriptImpl(const std::string& script, ScriptCompletio
     auto pending = std::make_shared<PendingScript>(std::move(completion));
     std::erase_if(m_pendingScripts, [](const std::weak_ptr<PendingScript>& each) { return each.expired(); });
     m_pendingScripts.push_back(pending);
-    pending->setBound(RunLoop::main().scheduleOnce(m_scriptAnswerBound, [this, alive = std::weak_ptr<int>(m_alive), pending] {
+    pending->setBound(RunLoop::main().scheduleOnce(m_scriptAnswerBound, [pending, endStuck = whileAlive([this] { endStuckPage(); })] {
         pending->answer(ScriptResult(WebErrors::scriptLost()));
-        if (!alive.expired()) endStuckPage();
+        endStuck();
     }));
     webkit_web_view_evaluate_javascript(m_view.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, m_evaluations.get(), onScriptAnswered,
@@ -269,7 +255,7 @@ void WebKitEngine::evaluateScriptImpl(const std::string& script, ScriptCompletio
 void WebKitEngine::endStuckPage() {
     // A page whose web process has not answered a script for so long would not start a
     // load either: its process goes, so that the view can load again.
-    NSLog("page %@ did not answer a script for %0.2f s: its web process is ended", m_shownUrl, m_scriptAnswerBound);
+    NSLog("page %@ did not answer a script for %0.2f s: its web process is ended", urlImpl(), m_scriptAnswerBound);
     m_endedOwnProcess = true;
     webkit_web_view_terminate_web_process(m_view.get());
 }
@@ -287,11 +273,11 @@ void WebKitEngine::comeBackIfVisible() {
     if (!m_lostPage || !placement().visible) return;
     // On a later turn: the placement and the process's end are told from inside other
     // work (a layout pass, a signal).
-    RunLoop::main().post([this, alive = std::weak_ptr<int>(m_alive)] {
-        if (alive.expired() || !m_lostPage || !placement().visible) return;
+    RunLoop::main().post(whileAlive([this] {
+        if (!m_lostPage || !placement().visible) return;
         NSLog("web view of %@ loads its page again after its web process ended", *m_lostPage);
         reloadImpl();
-    });
+    }));
 }
 
 void WebKitEngine::scrollPageToImpl(Point offset) {
@@ -300,17 +286,20 @@ void WebKitEngine::scrollPageToImpl(Point offset) {
                                         nullptr, nullptr, nullptr, nullptr);
 }
 
-void WebKitEngine::onPageScrolled(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
-    auto report = WebKitPageScroll::report(message);
-    if (!report) return;
-    static_cast<WebKitEngine*>(data)->deliver([report = *report](WebEngineClient& client) {
-        client.didChangePageScroll(report.offset, report.contentSize);
-    });
-}
-
-void WebKitEngine::onFormPosted(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data) {
-    // Kept at once, not on a later turn: the navigation the form starts is decided next.
-    if (auto submission = WebKitFormPosts::submission(message)) static_cast<WebKitEngine*>(data)->m_formPost = *submission;
+void WebKitEngine::onPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* self = static_cast<WebKitEngine*>(data);
+    auto message = WebKitPageMessages::read(result);
+    if (!message) return;
+    if (message->kind == WebKitPageScroll::messageKind) {
+        auto report = WebKitPageScroll::report(message->arguments);
+        if (!report) return;
+        self->deliver([report = *report](WebEngineClient& client) {
+            client.didChangePageScroll(report.offset, report.contentSize);
+        });
+    } else if (message->kind == WebKitFormPosts::messageKind) {
+        // Kept at once, not on a later turn: the navigation the form starts is decided next.
+        if (auto submission = WebKitFormPosts::submission(message->arguments)) self->m_formPost = *submission;
+    }
 }
 
 void WebKitEngine::userAgentDidChange() {
@@ -325,10 +314,13 @@ void WebKitEngine::userAgentDidChange() {
 }
 
 void WebKitEngine::deliver(std::function<void(WebEngineClient&)> event) {
-    RunLoop::main().post([this, alive = std::weak_ptr<int>(m_alive), event = std::move(event)] {
-        if (alive.expired()) return;
-        notifyClient(event);
-    });
+    RunLoop::main().post(whileAlive([this, event = std::move(event)] { notifyClient(event); }));
+}
+
+std::function<void()> WebKitEngine::whileAlive(std::function<void()> task) {
+    return [engine = weak_from_this(), task = std::move(task)] {
+        if (!engine.expired()) task();
+    };
 }
 
 std::optional<Url> WebKitEngine::viewAddress() const {
@@ -349,11 +341,10 @@ gboolean WebKitEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* deci
     }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE; // responses: WebKitGTK's own rule
     // Held: the client's decision may let go of the engine, and the engine of its view.
-    g_object_ref(decision);
+    auto held = GObjectRef<WebKitPolicyDecision>::retain(decision);
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     bool allowed = self->decideNavigation(webkit_navigation_policy_decision_get_navigation_action(navigation));
     allowed ? webkit_policy_decision_use(decision) : webkit_policy_decision_ignore(decision);
-    g_object_unref(decision);
     return TRUE;
 }
 
@@ -362,12 +353,13 @@ bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
     const char* uri = webkit_uri_request_get_uri(request);
     // The navigation asked through the engine's own calls: WebKitGTK shows its address as
     // the view's address until it is decided.
-    bool requested = m_requested && sameText(uri, webkit_web_view_get_uri(m_view.get()));
+    const WebKitNavigationState::Asked* asked = m_navigation.asked();
+    bool requested = asked && sameText(uri, webkit_web_view_get_uri(m_view.get()));
     bool embedded = !requested && isEmbeddedFrameLoad(navigationAction);
 
     NavigationAction action;
-    if (requested && m_requested->request && m_requested->request->absoluteString() == uri) {
-        action.request = *m_requested->request;
+    if (requested && asked->load && asked->load->absoluteString() == uri) {
+        action.request = *asked->load;
     } else {
         action.request = WebKitConversions::fromWebKit(request);
         // The body WebKitGTK does not give: the one the page's form reported.
@@ -380,13 +372,13 @@ bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
     action.navigationType = WebKitConversions::navigationType(webkit_navigation_action_get_navigation_type(navigationAction));
     action.targetFrame = FrameInfo{!embedded};
     action.isRedirect = webkit_navigation_action_is_redirect(navigationAction);
-    if (requested) m_requested.reset();
+    if (requested) m_navigation.decided();
 
-    std::weak_ptr<int> alive = m_alive;
+    std::weak_ptr<WebKitEngine> engine = weak_from_this();
     bool allowed = decidePolicy(action);
     // The client's decision may have let go of the engine (its screen closed).
-    if (alive.expired()) return allowed;
-    if (allowed && !embedded && !action.isRedirect) m_allowedRequest = action.request;
+    if (engine.expired()) return allowed;
+    if (allowed && !embedded && !action.isRedirect) m_navigation.allow(action.request);
     if (!allowed && requested) webKitContext().loadEndedUnstarted(m_view.get());
     return allowed;
 }
@@ -394,12 +386,13 @@ bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
 std::optional<Url> WebKitEngine::pageAsking(bool redirect) const {
     // A redirect comes from the address the load in progress is at (WebKitGTK reports
     // the redirect only once it is allowed); anything else from the page shown.
-    if (redirect) return m_provisional ? m_provisional->request.url() : std::nullopt;
-    return m_shownRequest ? m_shownRequest->url() : std::nullopt;
+    auto* provisional = m_navigation.provisional();
+    if (redirect) return provisional ? provisional->navigation.request.url() : std::nullopt;
+    return urlImpl();
 }
 
 bool WebKitEngine::isEmbeddedFrameLoad(WebKitNavigationAction* navigationAction) const {
-    return m_committed && webkit_navigation_action_get_navigation_type(navigationAction) == WEBKIT_NAVIGATION_TYPE_OTHER &&
+    return m_navigation.isCommitted() && webkit_navigation_action_get_navigation_type(navigationAction) == WEBKIT_NAVIGATION_TYPE_OTHER &&
            !webkit_navigation_action_is_user_gesture(navigationAction) &&
            !webkit_navigation_action_is_redirect(navigationAction);
 }
@@ -410,8 +403,8 @@ GtkWidget* WebKitEngine::onCreate(WebKitWebView*, WebKitNavigationAction* naviga
     action.request = WebKitConversions::fromWebKit(webkit_navigation_action_get_request(navigationAction));
     action.navigationType = WebKitConversions::navigationType(webkit_navigation_action_get_navigation_type(navigationAction));
     action.targetFrame = std::nullopt;
-    std::weak_ptr<int> alive = self->m_alive;
-    if (self->decidePolicy(action) && !alive.expired()) {
+    std::weak_ptr<WebKitEngine> engine = self->weak_from_this();
+    if (self->decidePolicy(action) && !engine.expired()) {
         self->deliver([action](WebEngineClient& client) { client.createWindow(action); });
     }
     // The engine opens no window of its own.
@@ -430,48 +423,38 @@ void WebKitEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer
     }
 }
 
-void WebKitEngine::failUnfinishedNavigations(const Error& error) {
-    if (auto provisional = std::exchange(m_provisional, std::nullopt)) {
-        deliver([navigation = *provisional, error](WebEngineClient& client) {
+void WebKitEngine::reportEnded(const WebKitNavigationState::Underway& ended, const Error& error) {
+    if (auto* provisional = std::get_if<WebKitNavigationState::Provisional>(&ended)) {
+        deliver([navigation = provisional->navigation, error](WebEngineClient& client) {
             client.didFailProvisionalNavigation(navigation, error);
         });
-    }
-    if (auto committed = std::exchange(m_committed, std::nullopt)) {
-        deliver([navigation = *committed, error](WebEngineClient& client) { client.didFailNavigation(navigation, error); });
+    } else if (auto* committed = std::get_if<WebKitNavigationState::Committed>(&ended)) {
+        deliver([navigation = committed->navigation, error](WebEngineClient& client) {
+            client.didFailNavigation(navigation, error);
+        });
     }
 }
 
 void WebKitEngine::navigationStarted() {
-    m_requested.reset();
+    auto [navigation, replaced] = m_navigation.start(viewAddress());
     webKitContext().loadStarted();
     // WebKitGTK leaves a navigation it replaces without an end.
-    failUnfinishedNavigations(WebErrors::cancelled());
-    Navigation navigation;
-    navigation.id = ++m_lastNavigationId;
-    // A link followed in the page shows its address only when committed.
-    navigation.request = std::exchange(m_allowedRequest, std::nullopt).value_or(UrlRequest(viewAddress()));
-    m_provisional = navigation;
+    reportEnded(replaced, WebErrors::cancelled());
     deliver([navigation](WebEngineClient& client) { client.didStartProvisionalNavigation(navigation); });
 }
 
-void WebKitEngine::navigationRedirected() {
-    if (m_provisional) m_provisional->request = UrlRequest(viewAddress());
-}
+void WebKitEngine::navigationRedirected() { m_navigation.redirect(viewAddress()); }
 
 void WebKitEngine::navigationCommitted() {
     std::optional<Url> url = viewAddress();
-    Navigation navigation = std::exchange(m_provisional, std::nullopt).value_or(Navigation{++m_lastNavigationId, UrlRequest()});
-    // The request that started it, unless the page shown came from elsewhere.
-    if (navigation.request.url() != url) navigation.request = UrlRequest(url);
-    m_committed = navigation;
-    m_shownRequest = navigation.request;
+    Navigation navigation = m_navigation.commit(url);
     deliver([navigation](WebEngineClient& client) { client.didCommitNavigation(navigation); });
-    showAddress(url);
+    showPage(navigation.request);
 }
 
 void WebKitEngine::navigationFinished() {
     // A navigation that failed or was replaced has had its end already.
-    auto committed = std::exchange(m_committed, std::nullopt);
+    auto committed = m_navigation.finish();
     if (!committed) return;
     deliver([navigation = *committed](WebEngineClient& client) { client.didFinishNavigation(navigation); });
 }
@@ -485,13 +468,13 @@ gboolean WebKitEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar
 void WebKitEngine::navigationFailed(WebKitLoadEvent event, const GError* error) {
     Error failure = WebKitConversions::loadError(error);
     if (event == WEBKIT_LOAD_COMMITTED) {
-        auto committed = std::exchange(m_committed, std::nullopt);
+        auto committed = m_navigation.failCommitted();
         if (!committed) return;
         deliver([navigation = *committed, failure](WebEngineClient& client) { client.didFailNavigation(navigation, failure); });
         return;
     }
     // None under way: it had its end already (its web process ended).
-    auto provisional = std::exchange(m_provisional, std::nullopt);
+    auto provisional = m_navigation.failProvisional();
     if (!provisional) return;
     deliver([navigation = *provisional, failure](WebEngineClient& client) {
         client.didFailProvisionalNavigation(navigation, failure);
@@ -515,10 +498,10 @@ gboolean WebKitEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog
 
 // Properties.
 
-void WebKitEngine::showAddress(std::optional<Url> url) {
-    if (url == m_shownUrl) return;
-    m_shownUrl = std::move(url);
-    deliver([](WebEngineClient& client) { client.didChangeUrl(); });
+void WebKitEngine::showPage(UrlRequest request) {
+    bool moved = request.url() != urlImpl();
+    m_shownRequest = std::move(request);
+    if (moved) deliver([](WebEngineClient& client) { client.didChangeUrl(); });
 }
 
 void WebKitEngine::onUriChanged(GObject*, GParamSpec*, gpointer data) {
@@ -526,11 +509,10 @@ void WebKitEngine::onUriChanged(GObject*, GParamSpec*, gpointer data) {
     // While a navigation is asked or under way, the view's address is the one asked for,
     // not the page shown; the page shows its address when it commits. Outside those, the
     // page itself changed its address (a fragment, the history API).
-    if (self->m_requested || self->m_provisional) return;
+    if (!self->m_navigation.viewAddressIsPageShown()) return;
     std::optional<Url> url = self->viewAddress();
-    if (url == self->m_shownUrl) return;
-    self->m_shownRequest = UrlRequest(url);
-    self->showAddress(url);
+    if (url == self->urlImpl()) return;
+    self->showPage(UrlRequest(url));
 }
 
 void WebKitEngine::onTitleChanged(GObject*, GParamSpec*, gpointer data) {
@@ -551,18 +533,17 @@ void WebKitEngine::onBackForwardListChanged(WebKitBackForwardList*, WebKitBackFo
 
 void WebKitEngine::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<WebKitEngine*>(data);
-    NSLog("web process of %@ ended (%d)", self->m_shownUrl, static_cast<int>(reason));
+    NSLog("web process of %@ ended (%d)", self->urlImpl(), static_cast<int>(reason));
     // WebKitGTK answers them with no value, which would read as a script giving nothing.
     for (auto& each : std::exchange(self->m_pendingScripts, {})) {
         if (auto pending = each.lock()) pending->answer(ScriptResult(WebErrors::scriptLost()));
     }
-    self->m_requested.reset();
-    self->failUnfinishedNavigations(WebErrors::urlError(-1));
+    self->reportEnded(self->m_navigation.processEnded(), WebErrors::urlError(-1));
     // The pages coming back are the first of a new web process: they load one at a time.
     self->webKitContext().webProcessEnded();
     // Pages of the other views of the context went with the shared process.
     bool endedItself = std::exchange(self->m_endedOwnProcess, false);
-    self->m_lostPage = endedItself ? std::nullopt : self->m_shownUrl;
+    self->m_lostPage = endedItself ? std::nullopt : self->urlImpl();
     self->comeBackIfVisible();
 }
 

@@ -2,7 +2,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,7 +11,7 @@
 
 #include "platform/desktop/GObjectRef.h"
 #include "platform/desktop/WebKitFormPosts.h"
-#include "platform/foundation/Observation.h"
+#include "platform/desktop/WebKitNavigationState.h"
 #include "platform/web/WebEngine.h"
 
 namespace platform {
@@ -45,7 +44,7 @@ class WebKitEngineContext;
 // The engines of one context share a web process. When it ends, every engine's page goes;
 // an engine that showed a page loads it again as soon as it is visible, except the one
 // whose page was ended for being stuck in a script (it loads again when asked).
-class WebKitEngine final : public WebEngine {
+class WebKitEngine final : public WebEngine, public std::enable_shared_from_this<WebKitEngine> {
 public:
     // An evaluation not answered after this long is answered as lost (a page stuck in a
     // script would otherwise hold a blocking wait for ever), and the page is taken for
@@ -71,7 +70,7 @@ protected:
     bool canGoBackImpl() const override;
     void reloadImpl() override;
     void stopLoadingImpl() override;
-    std::optional<Url> urlImpl() const override { return m_shownUrl; }
+    std::optional<Url> urlImpl() const override { return m_shownRequest ? m_shownRequest->url() : std::nullopt; }
     std::optional<UrlRequest> currentRequestImpl() const override;
     std::string titleImpl() const override;
     double estimatedProgressImpl() const override;
@@ -82,13 +81,6 @@ protected:
     void placementDidChange() override;
 
 private:
-    // A navigation asked of WebKitGTK through the engine's calls (load, back, reload),
-    // whose decision has not come yet: WebKitGTK shows its address as the view's address
-    // meanwhile, which is not the page shown.
-    struct RequestedNavigation {
-        std::optional<UrlRequest> request; // for a load
-    };
-
     // One evaluation waiting for WebKitGTK's answer, or for its bound.
     class PendingScript;
     static void onScriptAnswered(GObject* view, GAsyncResult* result, gpointer data);
@@ -100,8 +92,8 @@ private:
     static void onTitleChanged(GObject*, GParamSpec*, gpointer);
     static void onProgressChanged(GObject*, GParamSpec*, gpointer);
     static void onBackForwardListChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer);
-    static void onPageScrolled(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data);
-    static void onFormPosted(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer data);
+    // A page's message (WebKitPageMessages): its scrolling, or a POST form it submits.
+    static void onPageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data);
     struct LoadFallback;
     static void onPostSubmitted(GObject* view, GAsyncResult* result, gpointer data);
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
@@ -116,10 +108,11 @@ private:
     void navigationCommitted();
     void navigationFinished();
     void navigationFailed(WebKitLoadEvent event, const GError* error);
-    // Ends the navigations under way with the error (a new one replaced them, the web
-    // process ended).
-    void failUnfinishedNavigations(const Error& error);
-    void showAddress(std::optional<Url> url);
+    // Reports the end of the navigation that was under way with the error (a new one
+    // replaced it, the web process ended).
+    void reportEnded(const WebKitNavigationState::Underway& ended, const Error& error);
+    // The page shown is the request's; its address is reported when it moved.
+    void showPage(UrlRequest request);
     std::optional<Url> viewAddress() const;
 
     WebKitEngineContext& webKitContext() const;
@@ -128,32 +121,24 @@ private:
     void comeBackIfVisible();
     // Runs the event on a later turn, if the engine still lives then.
     void deliver(std::function<void(WebEngineClient&)> event);
+    // The task, run only if the engine still lives when it runs (it is made by
+    // WebEngineContext::makeEngine, which shares it).
+    std::function<void()> whileAlive(std::function<void()> task);
 
     GObjectRef<WebKitWebView> m_view;
     GObjectRef<GCancellable> m_evaluations;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::vector<std::weak_ptr<PendingScript>> m_pendingScripts;
 
-    std::optional<RequestedNavigation> m_requested;
+    WebKitNavigationState m_navigation;
     // The first load of a web process that WebKitGTK never starts (its start-up hang, most
     // often on a loaded machine): asked again when it has not started within the bound,
     // the bound doubling each time.
     void askAgainUnlessStarted(const UrlRequest& request, double seconds);
     static constexpr double firstLoadStartBound = 10;
-    Observation m_firstLoadStart;
-    // A load or reload asked before the shared web process runs, waiting for another
-    // view's to start; and what lets it go then.
-    std::optional<UrlRequest> m_waitingLoad;
-    bool m_waitingReload = false;
+    // What lets a waiting load or reload go, once the shared web process admits it.
     std::function<void()> resumeWaiting();
-    // The request of the last main-frame navigation allowed, until it starts.
-    std::optional<UrlRequest> m_allowedRequest;
-    std::optional<Navigation> m_provisional;
-    // Committed and not yet finished or failed.
-    std::optional<Navigation> m_committed;
+    // The request of the page shown (committed), whose address is url().
     std::optional<UrlRequest> m_shownRequest;
-    std::optional<Url> m_shownUrl;
-    std::uint64_t m_lastNavigationId = 0;
     bool m_couldGoBack = false;
     // The page's scroll bars shown (vertical, horizontal).
     std::pair<bool, bool> m_scrollBars{true, true};

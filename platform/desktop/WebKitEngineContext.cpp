@@ -68,11 +68,8 @@ public:
 private:
     static void onAnswered(GObject* view, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::shared_ptr<ProcessProbe>> probe(static_cast<std::shared_ptr<ProcessProbe>*>(data));
-        GError* error = nullptr;
-        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
-            g_object_unref(value);
-        }
-        if (error) g_error_free(error);
+        GErrorRef error;
+        GObjectRef<JSCValue>::adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, error.out()));
         (*probe)->m_answered = true;
         (*probe)->m_bound.end();
     }

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/WebKitPageMessages.h"
 #include "platform/foundation/Url.h"
 #include "platform/foundation/Value.h"
 
@@ -10,9 +11,8 @@ namespace platform::WebKitFormPosts {
 namespace {
 
 // Runs at document start in every frame, before the page's own scripts.
-constexpr const char* reportingScript = R"(
-(() => {
-    const handler = window.webkit.messageHandlers.parvelaFormPost;
+std::string reportingScript() {
+    return std::string(R"(
     const report = (form, submitter) => {
         try {
             if (!(form instanceof HTMLFormElement) || (form.method || '').toLowerCase() !== 'post') return;
@@ -20,25 +20,13 @@ constexpr const char* reportingScript = R"(
             if (type && type !== 'application/x-www-form-urlencoded') return;
             let data;
             try { data = new FormData(form, submitter || undefined); } catch (e) { data = new FormData(form); }
-            handler.postMessage([form.action, new URLSearchParams(data).toString()]);
+            post([')") + messageKind + R"(', form.action, new URLSearchParams(data).toString()]);
         } catch (e) {}
     };
     addEventListener('submit', (event) => report(event.target, event.submitter), true);
     const submit = HTMLFormElement.prototype.submit;
     HTMLFormElement.prototype.submit = function () { report(this, null); return submit.call(this); };
-})();
 )";
-
-std::optional<std::string> text(JSCValue* array, unsigned index) {
-    JSCValue* item = jsc_value_object_get_property_at_index(array, index);
-    std::optional<std::string> result;
-    if (jsc_value_is_string(item)) {
-        char* value = jsc_value_to_string(item);
-        result = value;
-        g_free(value);
-    }
-    g_object_unref(item);
-    return result;
 }
 
 // One name or value of a url-encoded body: "+" is a blank, then the escapes.
@@ -53,20 +41,14 @@ std::optional<std::string> formDecode(std::string_view piece) {
 } // namespace
 
 void addTo(WebKitUserContentManager* manager) {
-    webkit_user_content_manager_register_script_message_handler(manager, handlerName);
-    WebKitUserScript* script = webkit_user_script_new(reportingScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+    WebKitPageMessages::addScript(manager, reportingScript(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
 }
 
-std::optional<Submission> submission(WebKitJavascriptResult* message) {
-    JSCValue* value = webkit_javascript_result_get_js_value(message);
-    if (!value || !jsc_value_is_array(value)) return std::nullopt;
-    auto address = text(value, 0);
-    auto body = text(value, 1);
-    if (!address || !body) return std::nullopt;
-    return Submission{*address, Bytes(body->begin(), body->end())};
+std::optional<Submission> submission(const Value::Array& arguments) {
+    if (arguments.size() < 2 || !arguments[0].string() || !arguments[1].string()) return std::nullopt;
+    const std::string& body = *arguments[1].string();
+    return Submission{*arguments[0].string(), Bytes(body.begin(), body.end())};
 }
 
 std::optional<std::string> submitScript(const std::string& address, const Bytes& body) {
@@ -80,7 +62,10 @@ std::optional<std::string> submitScript(const std::string& address, const Bytes&
         auto name = formDecode(pair.substr(0, equals));
         auto value = formDecode(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1));
         if (!name || !value) return std::nullopt;
-        pairs.push_back(Value(Value::Array{Value(*name), Value(*value)}));
+        Value::Array field;
+        field.emplace_back(std::move(*name));
+        field.emplace_back(std::move(*value));
+        pairs.emplace_back(std::move(field));
     }
     // JSON text is a JavaScript literal: the address and the pairs stay data.
     auto target = Value(address).toJson();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/desktop/GObjectRef.h"
+
 namespace platform::WebKitPageChrome {
 namespace {
 
@@ -35,10 +37,9 @@ gboolean noContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitT
 } // namespace
 
 void addTo(WebKitUserContentManager* manager) {
-    WebKitUserScript* script = webkit_user_script_new(copyGuardScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+    GLibOwned<WebKitUserScript, webkit_user_script_unref> script(webkit_user_script_new(copyGuardScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(manager, script.get());
 }
 
 void keepFrom(WebKitWebView* view) { g_signal_connect(view, "context-menu", G_CALLBACK(noContextMenu), nullptr); }
@@ -53,11 +54,9 @@ void showScrollBars(WebKitWebView* view, bool vertical, bool horizontal) {
     if (!vertical && !horizontal) css += ":root { scrollbar-width: none !important; }\n";
     if (!vertical) css += "::-webkit-scrollbar:vertical { width: 0 !important; display: none !important; }\n";
     if (!horizontal) css += "::-webkit-scrollbar:horizontal { height: 0 !important; display: none !important; }\n";
-    WebKitUserStyleSheet* sheet =
-        webkit_user_style_sheet_new(css.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER,
-                                    nullptr, nullptr);
-    webkit_user_content_manager_add_style_sheet(content, sheet);
-    webkit_user_style_sheet_unref(sheet);
+    GLibOwned<WebKitUserStyleSheet, webkit_user_style_sheet_unref> sheet(webkit_user_style_sheet_new(
+        css.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
+    webkit_user_content_manager_add_style_sheet(content, sheet.get());
 }
 
 } // namespace platform::WebKitPageChrome

@@ -3,53 +3,45 @@
 #include <cmath>
 #include <string>
 
+#include "platform/desktop/WebKitPageMessages.h"
+
 namespace platform::WebKitPageScroll {
 namespace {
 
 // Points are CSS pixels (no page zoom).
-constexpr const char* reportingScript = R"(
-(() => {
-    const handler = window.webkit.messageHandlers.parvelaPageScroll;
+std::string reportingScript() {
+    return std::string(R"(
     const report = () => {
         const root = document.scrollingElement || document.documentElement;
-        handler.postMessage([window.scrollX, window.scrollY, root ? root.scrollWidth : 0, root ? root.scrollHeight : 0]);
+        post([')") + messageKind + R"(', window.scrollX, window.scrollY, root ? root.scrollWidth : 0, root ? root.scrollHeight : 0]);
     };
     addEventListener('scroll', report, { passive: true });
     addEventListener('resize', report);
     addEventListener('load', report);
     if (window.ResizeObserver && document.documentElement) new ResizeObserver(report).observe(document.documentElement);
     report();
-})();
 )";
+}
 
-std::optional<double> number(JSCValue* array, unsigned index) {
-    JSCValue* item = jsc_value_object_get_property_at_index(array, index);
-    std::optional<double> result;
-    if (jsc_value_is_number(item)) {
-        double value = jsc_value_to_double(item);
-        if (std::isfinite(value) && value >= 0) result = value;
-    }
-    g_object_unref(item);
-    return result;
+// A number of the page's (not a boolean, as JSON keeps them apart), finite and not negative.
+std::optional<double> extent(const Value& item) {
+    std::optional<double> number;
+    if (const std::int64_t* integer = item.integer()) number = static_cast<double>(*integer);
+    if (const double* real = item.real()) number = *real;
+    if (!number || !std::isfinite(*number) || *number < 0) return std::nullopt;
+    return number;
 }
 
 } // namespace
 
-WebKitUserContentManager* makeContentManager() {
-    WebKitUserContentManager* manager = webkit_user_content_manager_new();
-    webkit_user_content_manager_register_script_message_handler(manager, handlerName);
-    WebKitUserScript* script =
-        webkit_user_script_new(reportingScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
-    return manager;
+void addTo(WebKitUserContentManager* manager) {
+    WebKitPageMessages::addScript(manager, reportingScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
 }
 
-std::optional<Report> report(WebKitJavascriptResult* message) {
-    JSCValue* value = webkit_javascript_result_get_js_value(message);
-    if (!value || !jsc_value_is_array(value)) return std::nullopt;
-    auto x = number(value, 0), y = number(value, 1), width = number(value, 2), height = number(value, 3);
+std::optional<Report> report(const Value::Array& arguments) {
+    if (arguments.size() < 4) return std::nullopt;
+    auto x = extent(arguments[0]), y = extent(arguments[1]), width = extent(arguments[2]), height = extent(arguments[3]);
     if (!x || !y || !width || !height) return std::nullopt;
     return Report{{*x, *y}, {*width, *height}};
 }

@@ -5,28 +5,28 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Value.h"
 #include "platform/ui/drawing/Geometry.h"
 
 namespace platform {
 
 // How a WebKitGTK page tells its scrolling across the engine seam: a script in the main
 // frame of every page posts the page's scroll position and content size, at load and at
-// every scroll or resize, to a message handler of the view's user content manager.
+// every scroll or resize, as a message of its own kind (WebKitPageMessages).
 namespace WebKitPageScroll {
 
-// The name of the handler the script posts to.
-inline constexpr const char* handlerName = "parvelaPageScroll";
+inline constexpr const char* messageKind = "scroll";
 
 struct Report {
     Point offset;
     Size contentSize;
 };
 
-// A user content manager with the script and the handler (connect to
-// "script-message-received::parvelaPageScroll").
-WebKitUserContentManager* makeContentManager();
-// The report a message carries; none for a message that is not one (any page may post).
-std::optional<Report> report(WebKitJavascriptResult* message);
+// Adds the script (the manager has the page messages' handler).
+void addTo(WebKitUserContentManager* manager);
+// The report a message's arguments carry: four finite numbers, none negative; none for
+// anything else (any page may post).
+std::optional<Report> report(const Value::Array& arguments);
 // A script that scrolls the page to the offset.
 std::string scrollScript(Point offset);
 

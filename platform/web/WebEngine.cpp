@@ -80,7 +80,7 @@ void WebEngine::setCustomUserAgent(std::optional<std::string> userAgent) {
     userAgentDidChange();
 }
 
-void WebEngine::setPlacement(const WebViewPlacement& placement) {
+void WebEngine::setPlacement(PlacementKey, const WebViewPlacement& placement) {
     if (placement == m_placement) return;
     m_placement = placement;
     placementDidChange();

@@ -12,7 +12,10 @@
 
 namespace platform {
 
+class DesktopWindow;
 class WebEngineContext;
+class WebEngineView;
+class WindowStandIn;
 
 // What a page script's alert, confirm and prompt get: the backend's own panel, or an
 // answer without one (alert dismissed, confirm false, prompt no text).
@@ -85,7 +88,16 @@ public:
     // Where the web view stands, as its window last placed it (the desktop window, after
     // every turn of the run loop); not visible until then.
     const WebViewPlacement& placement() const { return m_placement; }
-    void setPlacement(const WebViewPlacement& placement);
+    // What only the placers of the engine's view can make: the desktop window, the view
+    // itself (which takes its placement back as it goes), and WindowStandIn in tests of an
+    // engine without a window. setPlacement takes one first.
+    class PlacementKey {
+        friend class DesktopWindow;
+        friend class WebEngineView;
+        friend class WindowStandIn;
+        PlacementKey() = default;
+    };
+    void setPlacement(PlacementKey, const WebViewPlacement& placement);
 
     // Scrolls the page shown to the offset (in points; the page keeps it within its
     // content). The page reports where it came to rest through didChangePageScroll().

@@ -23,7 +23,7 @@ WebEngineView::WebEngineView(const Rect& frame, std::shared_ptr<WebEngineContext
 WebEngineView::~WebEngineView() {
     // The engine may outlive the view for a moment (a step in progress); it must not call back.
     m_engine->setClient(nullptr);
-    m_engine->setPlacement({});
+    m_engine->setPlacement(WebEngine::PlacementKey(), WebViewPlacement());
 }
 
 void WebEngineView::didChangePageScroll(Point offset, Size contentSize) {

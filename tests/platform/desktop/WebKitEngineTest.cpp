@@ -11,12 +11,14 @@
 
 #include "platform/desktop/WebKitEngine.h"
 #include "platform/desktop/WebKitEngineContext.h"
+#include "platform/desktop/WebKitPageMessages.h"
 #include "platform/desktop/WebKitWebsiteStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/web/WebEngineBackend.h"
 #include "platform/web/WebEngineContext.h"
 #include "platform/web/WebErrors.h"
+#include "platform/web/testing/WindowStandIn.h"
 #include "tests/platform/desktop/WebKitContractBackend.h"
 #include "tests/platform/webcontract/EngineContract.h"
 
@@ -132,6 +134,34 @@ TEST_F(WebKitEngineTest, ScriptValuesComeAsJsonHoldsThem) {
     EXPECT_NE(thrown.error().localizedDescription.find("boom"), std::string::npos) << thrown.error().localizedDescription;
 }
 
+// Any page may post to the engine's message handler: a real page's messages reach the
+// client only when they are scroll reports of four finite numbers, none negative.
+TEST_F(WebKitEngineTest, APagesMessagesReachTheClientOnlyAsWellFormedScrollReports) {
+    struct ScrollRecorder : RecordingEngineClient {
+        std::vector<std::vector<double>> scrolls;
+        void didChangePageScroll(Point offset, Size size) override {
+            // The page's own reports are at its top; the test's are not.
+            if (offset.x != 0 || offset.y != 0) scrolls.push_back({offset.x, offset.y, size.width, size.height});
+        }
+    } recorder;
+    loadAndWait(url("/"));
+    recorder.engine = engine.get();
+    engine->setClient(&recorder);
+    const std::string post = std::string("window.webkit.messageHandlers.") + WebKitPageMessages::handlerName + ".postMessage";
+    for (const char* message :
+         {"['scroll', 1, 2, 3, 4]", "['scroll', 1.5, 0, 3, 4, 'more']", "['scroll', -5, 2, 3, 4]", "['scroll', 5, NaN, 3, 4]",
+          "['scroll', 5, 2, Infinity, 4]", "['scroll', '5', 2, 3, 4]", "['scroll', true, 2, 3, 4]", "['scroll', 5, 2, 3]",
+          "['scroll', 5, 2, 3, null]", "['scroll', [5], 2, 3, 4]", "['scroll']", "[]", "'scroll'", "({0: 'scroll', 1: 5, 2: 2, 3: 3, 4: 4})",
+          "['scroll', new Number(5), 2, 3, 4]", "[new String('scroll'), 5, 2, 3, 4]", "(() => { const a = ['scroll', 5, 2, 3, 4]; a.push(a); return a; })()",
+          "[5, 5, 2, 3, 4]", "[['scroll'], 5, 2, 3, 4]", "['Scroll', 5, 2, 3, 4]", "['formPost', 5, 2, 3, 4]",
+          "['scroll', 9, 9, 9, 9]"}) {
+        ASSERT_TRUE(evaluate(post + "(" + message + ")").ok()) << message;
+    }
+    EXPECT_TRUE(waitUntil([&] { return !recorder.scrolls.empty() && recorder.scrolls.back()[0] == 9; }));
+    engine->setClient(&client);
+    EXPECT_EQ(recorder.scrolls, (std::vector<std::vector<double>>{{1, 2, 3, 4}, {1.5, 0, 3, 4}, {9, 9, 9, 9}}));
+}
+
 TEST_F(WebKitEngineTest, ScriptThatNeverEndsIsAnsweredAsLostAtTheBoundAndThePageCanBeReplaced) {
     loadAndWait(url("/"));
     WebKitEngine::of(*engine)->setScriptAnswerBound(0.2);
@@ -179,7 +209,7 @@ protected:
         WebViewPlacement placement;
         placement.frameInWindow = {0, 0, 375, 667};
         placement.visible = true;
-        each.setPlacement(placement);
+        WindowStandIn::place(each, placement);
     }
     void loadBoth() {
         loadAndWait(url("/"));

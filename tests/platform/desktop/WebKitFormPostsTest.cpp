@@ -3,6 +3,8 @@
 #include "platform/desktop/WebKitFormPosts.h"
 
 using platform::Bytes;
+using platform::Value;
+using platform::WebKitFormPosts::submission;
 using platform::WebKitFormPosts::submitScript;
 
 namespace {
@@ -24,6 +26,19 @@ TEST(WebKitFormPosts, ABodyThatIsNoUrlEncodedTextHasNoSubmission) {
     EXPECT_FALSE(submitScript("http://s/", bytes("a=%zz")));
     EXPECT_FALSE(submitScript("http://s/", bytes("a=%FF%FE")));
     EXPECT_TRUE(submitScript("http://s/", bytes("")));
+}
+
+// A form post a page reports: its address and body, both text; anything else is no post.
+TEST(WebKitFormPosts, AReportIsTheAddressAndTheBodyAsText) {
+    auto reported = submission({Value("http://s/logout"), Value("a=1"), Value("more")});
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(reported->address, "http://s/logout");
+    EXPECT_EQ(reported->body, bytes("a=1"));
+    for (const Value::Array& refused : {Value::Array{}, Value::Array{Value("http://s/")}, Value::Array{Value("http://s/"), Value(5)},
+                                        Value::Array{Value(), Value("a=1")}, Value::Array{Value(true), Value("a=1")},
+                                        Value::Array{Value(Value::Array{Value("http://s/")}), Value("a=1")}}) {
+        EXPECT_FALSE(submission(refused)) << Value(refused).description();
+    }
 }
 
 } // namespace
