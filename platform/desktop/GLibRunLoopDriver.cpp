@@ -96,7 +96,7 @@ void syncWatches(RunLoopSource& self) {
     RunLoop& loop = RunLoop::main();
     if (loop.ioWatchGeneration(self.key) != self.generation) {
         self.generation = loop.ioWatchGeneration(self.key);
-        const std::vector<RunLoop::IoWatch> watches = loop.ioWatches();
+        const std::vector<RunLoop::IoWatch> watches = loop.ioWatches(self.key);
         std::map<int, int> wanted;
         for (const RunLoop::IoWatch& watch : watches) wanted[watch.fd] |= conditionFor(watch.interest);
         for (auto& [fd, descriptor] : *self.polled) descriptor.watched = false;

@@ -229,7 +229,7 @@ bool RunLoop::runDueDeadlines() {
     return ran;
 }
 
-std::vector<RunLoop::IoWatch> RunLoop::ioWatches() const {
+std::vector<RunLoop::IoWatch> RunLoop::ioWatches(DriverKey) const {
     std::vector<IoWatch> watches;
     watches.reserve(m_watches->descriptors.size());
     for (const auto& [id, descriptor] : m_watches->descriptors) watches.push_back({id, descriptor.fd, descriptor.interest});
@@ -237,6 +237,8 @@ std::vector<RunLoop::IoWatch> RunLoop::ioWatches() const {
 }
 
 std::uint64_t RunLoop::ioWatchGeneration(DriverKey) const { return m_watches->generation; }
+
+std::size_t RunLoop::ioWatchCount() const { return m_watches->descriptors.size(); }
 
 bool RunLoop::runReady(DriverKey, std::span<const IoReady> ready) {
     bool ran = false;

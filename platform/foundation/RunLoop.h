@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -122,8 +123,10 @@ public:
         WatchId id;
         IoEvents events;
     };
-    std::vector<IoWatch> ioWatches() const;
+    std::vector<IoWatch> ioWatches(DriverKey) const;
     std::uint64_t ioWatchGeneration(DriverKey) const;
+    // How many descriptors are watched, for anyone.
+    std::size_t ioWatchCount() const;
     bool runReady(DriverKey, std::span<const IoReady> ready);
 
     // Work running on another thread that will post its result here. While any is

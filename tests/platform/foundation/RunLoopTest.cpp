@@ -217,7 +217,7 @@ TEST(RunLoop, AWatchedDescriptorRunsItsHandlerInANestedWaitUntilTheWatchEnds) {
         pipe.write();
         loop.runOnce(0.02);
         EXPECT_EQ(seen.size(), 1u);
-        EXPECT_TRUE(loop.ioWatches().empty());
+        EXPECT_EQ(loop.ioWatchCount(), 0u);
     }
 }
 

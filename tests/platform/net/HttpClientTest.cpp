@@ -402,7 +402,7 @@ TEST_P(HttpClientOnEitherClockTest, SendAndCancelFromAnotherThreadComeToTheMainR
     EXPECT_EQ(cancelled->calls, 1);
     EXPECT_EQ(cancelled->result->error().code, UrlErrorCode::cancelled);
     EXPECT_FALSE(answered->offMainThread || cancelled->offMainThread);
-    EXPECT_TRUE(RunLoop::main().ioWatches().empty());
+    EXPECT_EQ(RunLoop::main().ioWatchCount(), 0u);
 }
 
 std::size_t entriesIn(const char* folder) {
@@ -440,7 +440,7 @@ TEST_P(HttpClientOnEitherClockTest, ManyRequestsInFlightTakeNoThreadAndLeaveNoth
     auto& loop = RunLoop::main();
     sendAndWait(makeRequest(server.url("/echo"))); // the server's threads and curl's own exist from here on
     const std::size_t threadsBefore = threadCount();
-    const std::size_t watchesBefore = loop.ioWatches().size();
+    const std::size_t watchesBefore = loop.ioWatchCount();
 
     std::vector<std::shared_ptr<HttpTask>> tasks(requestCount);
     std::vector<std::shared_ptr<Delivery>> deliveries;
@@ -452,7 +452,7 @@ TEST_P(HttpClientOnEitherClockTest, ManyRequestsInFlightTakeNoThreadAndLeaveNoth
         return accepted == requestCount;
     }));
     EXPECT_EQ(threadCount(), threadsBefore);
-    EXPECT_EQ(loop.ioWatches().size(), watchesBefore + requestCount);
+    EXPECT_EQ(loop.ioWatchCount(), watchesBefore + requestCount);
     EXPECT_EQ(openConnectionsTo(silent.url()), requestCount);
 
     for (auto& task : tasks) task->cancel();
@@ -461,7 +461,7 @@ TEST_P(HttpClientOnEitherClockTest, ManyRequestsInFlightTakeNoThreadAndLeaveNoth
     }));
     for (const auto& delivery : deliveries) EXPECT_EQ(delivery->result->error().code, UrlErrorCode::cancelled);
     // The client's sockets are closed and unwatched; the listener keeps its ends open.
-    EXPECT_EQ(loop.ioWatches().size(), watchesBefore);
+    EXPECT_EQ(loop.ioWatchCount(), watchesBefore);
     EXPECT_EQ(openConnectionsTo(silent.url()), 0);
 }
 
