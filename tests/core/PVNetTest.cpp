@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -180,6 +182,48 @@ TEST_F(PVNetTest, BlanksInTheAddressAreEscapedAndWithoutATokenNoAuthorizationIsS
     ASSERT_EQ(server.received().size(), 1u);
     EXPECT_EQ(server.received()[0].target, "/a%20b");
     EXPECT_EQ(server.received()[0].headers.count("Authorization"), 0u);
+}
+
+// The managers of successive requests share their header fields while what those come
+// from stays the same: a token stored, replaced or gone and other languages go with the
+// very next request.
+TEST_F(PVNetTest, EachRequestCarriesTheTokenAndLanguagesOfItsMoment) {
+    struct Step {
+        std::optional<std::string> token;
+        const char* languages;
+        std::optional<std::string> authorization;
+        const char* acceptLanguage;
+    };
+    const Step steps[] = {
+        {"first", "fr_FR", "Bearer first", "fr-FR;q=1"},
+        {"first", "fr_FR", "Bearer first", "fr-FR;q=1"},
+        {"second", "fr_FR", "Bearer second", "fr-FR;q=1"},
+        {"second", "de_DE:fr_FR", "Bearer second", "de-DE;q=1, fr-FR;q=0.9"},
+        {std::nullopt, "de_DE:fr_FR", std::nullopt, "de-DE;q=1, fr-FR;q=0.9"},
+        {"first", "fr_FR", "Bearer first", "fr-FR;q=1"},
+    };
+    const char* saved = std::getenv("LANGUAGE");
+    const std::optional<std::string> savedLanguages = saved ? std::optional<std::string>(saved) : std::nullopt;
+    for (const auto& step : steps) {
+        if (step.token) {
+            ASSERT_TRUE(platform::Keychain::current().setText(*step.token, PVKeychainService(), PVLogin::tokenAccount).ok());
+        } else {
+            platform::Keychain::install(std::make_shared<platform::InMemoryKeychain>()); // nothing stored
+        }
+        ::setenv("LANGUAGE", step.languages, 1);
+        send(server.url("/users/info.json"), std::nullopt, PVNet::methodGET);
+        const auto headers = server.received().back().headers;
+        SCOPED_TRACE(step.token.value_or("(no token)") + " " + step.languages);
+        auto authorization = headers.find("Authorization");
+        EXPECT_EQ(authorization == headers.end() ? std::nullopt : std::optional<std::string>(authorization->second),
+                  step.authorization);
+        EXPECT_EQ(headers.find("Accept-Language")->second, step.acceptLanguage);
+    }
+    if (savedLanguages) {
+        ::setenv("LANGUAGE", savedLanguages->c_str(), 1);
+    } else {
+        ::unsetenv("LANGUAGE");
+    }
 }
 
 TEST(PVNetReachability, TheNewestSplitAloneRunsAtEveryReportAndRequest) {
