@@ -87,7 +87,7 @@ std::optional<platform::Error> getThroughPVNet(const std::string& url) {
     bool done = false;
     std::optional<platform::Error> failure;
     PVNet::shareNetWork().requestJSONDataWithPath(
-        url, std::nullopt, PVNet::methodGET, [&](const platform::Bytes&) { done = true; },
+        url, std::nullopt, PVNet::methodGET, [&](const std::optional<platform::Value>&) { done = true; },
         [&](const platform::Error& error) {
             failure = error;
             done = true;
