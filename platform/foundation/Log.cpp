@@ -54,9 +54,9 @@ void appendTimestamp(std::string& line) {
         std::strftime(written, sizeof written, "%Y-%m-%d %H:%M:%S", &local);
         writtenSecond = seconds;
     }
-    char millisText[8];
-    std::snprintf(millisText, sizeof millisText, ".%03lld", static_cast<long long>(millis));
-    line.append(written).append(millisText);
+    const char millisText[] = {'.', static_cast<char>('0' + millis / 100), static_cast<char>('0' + millis / 10 % 10),
+                               static_cast<char>('0' + millis % 10)};
+    line.append(written).append(millisText, sizeof millisText);
 }
 
 // "[<process id>:<thread id>] ", asked of the system once per thread (and again after a fork).

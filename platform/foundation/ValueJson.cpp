@@ -84,15 +84,16 @@ std::optional<Json> toNode(const Value& value) {
 } // namespace
 
 Result<Value> Value::fromJson(std::string_view text) {
-    const Error unreadable(ErrorDomain::cocoa, CocoaErrorCode::propertyListReadCorrupt, "The text is not JSON.");
+    // Made only for a failure: a reply parsed at every request should not pay for it.
+    auto unreadable = [] { return Error(ErrorDomain::cocoa, CocoaErrorCode::propertyListReadCorrupt, "The text is not JSON."); };
     if (!parserGuard::jsonSafeToParse(text))
         return Error(ErrorDomain::cocoa, CocoaErrorCode::propertyListReadCorrupt, "The JSON text nests too deep.");
     try {
         Json document = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-        if (document.is_discarded()) return unreadable;
+        if (document.is_discarded()) return unreadable();
         return fromNode(document);
     } catch (const std::exception&) {
-        return unreadable;
+        return unreadable();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -98,6 +99,12 @@ TEST(Log, EveryLineNamesTheProcessAndThreadThatWroteIt) {
         ::waitpid(child, nullptr, 0);
         NSLog("from the main thread again");
     });
+    // "<date> <time>.<milliseconds> <program>[<process>:<thread>] <text>", the date and time
+    // kept between lines of one second.
+    const std::regex line(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} test_platform_foundation\[\d+:\d+\] from .*)");
+    for (std::size_t start = 0, end; (end = written.find('\n', start)) != std::string::npos; start = end + 1) {
+        EXPECT_TRUE(std::regex_match(written.substr(start, end - start), line)) << written.substr(start, end - start);
+    }
     EXPECT_NE(written.find(parentIds + "from the main thread\n"), std::string::npos) << written;
     EXPECT_NE(written.find(threadIds + "from another thread\n"), std::string::npos) << written;
     ASSERT_FALSE(childIds.empty());
