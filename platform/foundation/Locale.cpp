@@ -35,7 +35,8 @@ Settings settingsNow() {
     Settings settings;
     for (char** entry = environ; entry && *entry; ++entry) {
         const char* text = *entry;
-        if (text[0] != 'L') continue;
+        // Only LA... and LC... can be one of them (not LS_COLORS, LESSOPEN, LOGNAME...).
+        if (text[0] != 'L' || (text[1] != 'A' && text[1] != 'C')) continue;
         for (size_t i = 0; i < std::size(settingNames); ++i) {
             const auto& name = settingNames[i];
             if (!settings[i] && std::strncmp(text, name.data(), name.size()) == 0 && text[name.size()] == '=') {

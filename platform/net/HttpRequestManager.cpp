@@ -113,7 +113,10 @@ Result<UrlRequest> HttpRequestManager::requestWithMethod(const std::string& meth
         auto parsed = Url::fromString(address);
         target += (parsed && parsed->query() ? "&" : "?") + query;
     }
-    auto url = Url::fromString(target);
+    // An application calls a few addresses again and again: the last one is parsed once.
+    thread_local std::optional<std::pair<std::string, std::optional<Url>>> lastParsed;
+    if (!lastParsed || lastParsed->first != target) lastParsed.emplace(target, Url::fromString(target));
+    std::optional<Url> url = lastParsed->second;
     if (!url) return urlError(UrlErrorCode::badUrl);
 
     UrlRequest request = *m_defaultFields;
