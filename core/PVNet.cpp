@@ -1,6 +1,8 @@
 #include "core/PVNet.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,20 +19,22 @@
 namespace {
 
 // What the callers read of an API reply: the top-level members of a JSON object that are
-// text, numbers, booleans or null, written again as JSON. Made on a worker thread, so that
-// however deep a reply within the size bound, the main thread parses a few members. Other
-// JSON comes to an empty body, which parses as no reply; a body that is no JSON at all
-// goes on as it came (its parse fails as soon as here).
-platform::Bytes judgedReply(platform::Bytes body) {
+// text, numbers, booleans or null, parsed once here and handed on. Made on a worker thread
+// for a large reply, so that however deep a reply within the size bound, the main thread
+// gets a few members. A body that is no JSON object (empty, other JSON, no JSON at all)
+// comes to no reply.
+std::optional<platform::Value> judgedReply(const platform::Bytes& body) {
     auto json = platform::Value::fromJson(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
-    if (!json) return body;
-    if (!json->isDictionary()) return {};
-    platform::Value::Dictionary members;
-    for (const auto& [name, value] : *json->dictionary()) {
-        if (!value.isDictionary() && !value.isArray()) members.emplace(name, value);
+    if (!json || !json->isDictionary()) return std::nullopt;
+    const auto& members = *json->dictionary();
+    auto nested = [](const auto& member) { return member.second.isDictionary() || member.second.isArray(); };
+    // The usual reply has nothing to leave out: it goes on as parsed.
+    if (std::none_of(members.begin(), members.end(), nested)) return std::move(json).value();
+    platform::Value::Dictionary kept;
+    for (const auto& member : members) {
+        if (!nested(member)) kept.insert(member);
     }
-    auto text = platform::Value(std::move(members)).toJson();
-    return text ? platform::Bytes(text->begin(), text->end()) : platform::Bytes();
+    return std::optional<platform::Value>(std::in_place, std::move(kept));
 }
 
 // Replies up to this size are judged on the main thread, where that costs less than the
@@ -38,17 +42,18 @@ platform::Bytes judgedReply(platform::Bytes body) {
 // which could take milliseconds, on a worker.
 constexpr std::size_t largestReplyJudgedInPlace = 4 * 1024;
 
-// The success block, given the judged reply on the main thread.
-PVNet::SuccessBlock judgedOffTheMainThread(PVNet::SuccessBlock successBlock) {
+// What the HTTP client hands on, a reply body, judged and then given to the success block
+// on the main thread.
+platform::HttpRequestManager::Success judgedOffTheMainThread(PVNet::SuccessBlock successBlock) {
     auto shared = std::make_shared<PVNet::SuccessBlock>(std::move(successBlock));
     return [shared](const platform::Bytes& body) {
         if (body.size() <= largestReplyJudgedInPlace) {
             if (*shared) (*shared)(judgedReply(body));
             return;
         }
-        platform::BackgroundQueue::shared().async<platform::Bytes>(
-            [body]() mutable { return judgedReply(std::move(body)); },
-            [shared](platform::Bytes judged) {
+        platform::BackgroundQueue::shared().async<std::optional<platform::Value>>(
+            [body]() { return judgedReply(body); },
+            [shared](std::optional<platform::Value> judged) {
                 if (*shared) (*shared)(judged);
             });
     };
@@ -85,14 +90,14 @@ void PVNet::requestJSONDataWithPath(const std::string& path,
                                     const std::optional<platform::Value::Dictionary>& parameters, int method,
                                     SuccessBlock successBlock, FailBlock failBlock) {
     std::string address = platform::PercentEncoding::escapeAddress(path);
-    successBlock = judgedOffTheMainThread(std::move(successBlock));
+    auto judging = judgedOffTheMainThread(std::move(successBlock));
     if (method == methodPOST) {
-        manager()->POST(address, parameters, std::move(successBlock), std::move(failBlock));
+        manager()->POST(address, parameters, std::move(judging), std::move(failBlock));
     } else if (method == methodGET) {
         std::optional<platform::Value> logged;
         if (parameters) logged = platform::Value(*parameters);
         platform::NSLog("%s : 请求的URL：%@,参数：%@", __func__, address, logged);
-        manager()->GET(address, parameters, std::move(successBlock), std::move(failBlock));
+        manager()->GET(address, parameters, std::move(judging), std::move(failBlock));
     }
 }
 

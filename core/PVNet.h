@@ -15,7 +15,8 @@
 // reachable. It keeps no state of its own: each request gets a fresh request manager.
 class PVNet {
 public:
-    using SuccessBlock = std::function<void(const platform::Bytes& body)>;
+    // The judged reply (see requestJSONDataWithPath), parsed once for every caller.
+    using SuccessBlock = std::function<void(const std::optional<platform::Value>& reply)>;
     using FailBlock = std::function<void(const platform::Error& error)>;
 
     static constexpr int methodGET = 0;
@@ -36,10 +37,9 @@ public:
     // Sends one request to the escaped address: method 0 GET (logged), 1 POST; any other
     // method sends nothing and calls neither block. Otherwise exactly one block runs, once,
     // on the main thread. The success block gets the reply as judged (on a worker thread
-    // when larger than 4 KiB):
-    // the top-level members of its JSON object that are text, numbers, booleans or null,
-    // as JSON (empty for other JSON; a body that is no JSON goes on as it came), so that no
-    // depth of reply stalls the main thread.
+    // when larger than 4 KiB): the top-level members of its JSON object that are text,
+    // numbers, booleans or null, parsed, so that no depth of reply stalls the main thread;
+    // no reply for a body that is no JSON object (empty, other JSON, no JSON at all).
     void requestJSONDataWithPath(const std::string& path, const std::optional<platform::Value::Dictionary>& parameters,
                                  int method, SuccessBlock successBlock, FailBlock failBlock);
 

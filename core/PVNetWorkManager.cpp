@@ -71,16 +71,18 @@ void logVersionCheckFailure(const char* function, int line, const platform::Erro
 
 void PVNetWorkManager::getUserInfoWithToken(const platform::Url&) {
     PVNet::shareNetWork().requestJSONDataWithPath(
-        PVAPIBase() + "users/info.json", std::nullopt, PVNet::methodGET, &userInfoReply,
+        PVAPIBase() + "users/info.json", std::nullopt, PVNet::methodGET,
+        [](const std::optional<platform::Value>& reply) { userInfoReply(reply); },
         [function = __func__](const platform::Error& error) {
             platform::NSLog("%@   %s    %d", error, function, __LINE__);
         });
 }
 
-void PVNetWorkManager::userInfoReply(const platform::Bytes& body) {
+void PVNetWorkManager::userInfoReply(const platform::Bytes& body) { userInfoReply(parseJson(body)); }
+
+void PVNetWorkManager::userInfoReply(const std::optional<platform::Value>& json) {
     // Logged under the name of the call it answers.
     constexpr const char* function = "getUserInfoWithToken";
-    auto json = parseJson(body);
     platform::NSLog("userInfo:%@", json);
     const platform::Value* id = json ? json->find("id") : nullptr;
     if (!isUserIdentifier(id)) {
@@ -118,7 +120,7 @@ void PVNetWorkManager::sendDeviceTokenAndUserIDToClient() {
         {"user_id", userIdentifier.value_or(platform::Value(""))},
     };
     PVNet::shareNetWork().requestJSONDataWithPath(
-        PVAPIBase() + "/devices/ios", parameters, PVNet::methodPOST, [](const platform::Bytes&) {},
+        PVAPIBase() + "/devices/ios", parameters, PVNet::methodPOST, [](const std::optional<platform::Value>&) {},
         [function = __func__](const platform::Error& error) {
             platform::NSLog("%s   ,   %d  , %@", function, __LINE__, error);
         });
@@ -128,12 +130,13 @@ void PVNetWorkManager::compareVersionWithSever() {
     platform::Value::Dictionary parameters{{"version", CheckingVersion::getCurrentVersion().value_or("")}};
     PVNet::shareNetWork().requestJSONDataWithPath(
         PVAPIBase() + "/apps/ios/check_version", parameters, PVNet::methodGET,
-        [self = shared_from_this()](const platform::Bytes& body) { self->versionReply(body); },
+        [self = shared_from_this()](const std::optional<platform::Value>& reply) { self->versionReply(reply); },
         [function = __func__](const platform::Error& error) { logVersionCheckFailure(function, __LINE__, error); });
 }
 
-void PVNetWorkManager::versionReply(const platform::Bytes& body) {
-    auto json = parseJson(body);
+void PVNetWorkManager::versionReply(const platform::Bytes& body) { versionReply(parseJson(body)); }
+
+void PVNetWorkManager::versionReply(const std::optional<platform::Value>& json) {
     // Judged before anything is stored: a reply that announces no version changes nothing.
     if (!isReadableVersion(json ? json->find("latest") : nullptr)) {
         platform::NSLog("%s   ,   %d  , %@", "compareVersionWithSever", __LINE__,

@@ -26,8 +26,11 @@ public:
     void compareVersionWithSever();
     void compareMethodWithJSON(const std::optional<platform::Value>& json);
 
-    // What the calls do with a reply body that passed the HTTP client's judging, on the
-    // main thread. Reachable without a server for tests and fuzzing.
+    // What the calls do with the reply PVNet judged, on the main thread.
+    static void userInfoReply(const std::optional<platform::Value>& json);
+    void versionReply(const std::optional<platform::Value>& json);
+    // The same with a reply body that passed the HTTP client's judging, parsed as it is:
+    // reachable without a server for tests and fuzzing.
     static void userInfoReply(const platform::Bytes& body);
     void versionReply(const platform::Bytes& body);
 

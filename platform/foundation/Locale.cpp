@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -21,23 +24,30 @@ std::string languageTag(std::string_view locale) {
     return tag;
 }
 
-} // namespace
+// The settings the languages come from, as the environment holds them now (borrowed from
+// it): LANGUAGE, LC_ALL, LC_MESSAGES, LANG.
+constexpr std::string_view settingNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+using Settings = std::array<std::optional<std::string_view>, std::size(settingNames)>;
 
-std::vector<std::string> preferredLanguages() {
+Settings settingsNow() {
     // Every request asks, so the environment is read in one pass rather than four; the
     // first entry of a name counts, as for getenv().
-    constexpr std::string_view names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    std::optional<std::string_view> settings[std::size(names)];
+    Settings settings;
     for (char** entry = environ; entry && *entry; ++entry) {
         const char* text = *entry;
-        if (text[0] != 'L') continue;
-        for (size_t i = 0; i < std::size(names); ++i) {
-            const auto& name = names[i];
+        // Only LA... and LC... can be one of them (not LS_COLORS, LESSOPEN, LOGNAME...).
+        if (text[0] != 'L' || (text[1] != 'A' && text[1] != 'C')) continue;
+        for (size_t i = 0; i < std::size(settingNames); ++i) {
+            const auto& name = settingNames[i];
             if (!settings[i] && std::strncmp(text, name.data(), name.size()) == 0 && text[name.size()] == '=') {
                 settings[i] = text + name.size() + 1;
             }
         }
     }
+    return settings;
+}
+
+std::vector<std::string> languagesFrom(const Settings& settings) {
     std::vector<std::string> languages;
     auto addFrom = [&](std::string_view list) {
         while (!list.empty()) {
@@ -51,7 +61,7 @@ std::vector<std::string> preferredLanguages() {
     };
     if (settings[0]) addFrom(*settings[0]);
     if (languages.empty()) {
-        for (size_t i = 1; i < std::size(names); ++i) {
+        for (size_t i = 1; i < std::size(settingNames); ++i) {
             if (settings[i] && !settings[i]->empty()) {
                 addFrom(*settings[i]);
                 break;
@@ -60,6 +70,26 @@ std::vector<std::string> preferredLanguages() {
     }
     if (languages.empty()) languages.push_back("en");
     return languages;
+}
+
+} // namespace
+
+std::vector<std::string> preferredLanguages() { return languagesFrom(settingsNow()); }
+
+std::shared_ptr<const std::vector<std::string>> sharedPreferredLanguages() {
+    struct Made {
+        std::array<std::optional<std::string>, std::size(settingNames)> settings;
+        std::shared_ptr<const std::vector<std::string>> languages;
+    };
+    thread_local std::optional<Made> last;
+    const Settings settings = settingsNow();
+    if (last && std::equal(settings.begin(), settings.end(), last->settings.begin())) return last->languages;
+    Made made{{}, std::make_shared<const std::vector<std::string>>(languagesFrom(settings))};
+    for (size_t i = 0; i < settings.size(); ++i) {
+        if (settings[i]) made.settings[i] = std::string(*settings[i]);
+    }
+    last = std::move(made);
+    return last->languages;
 }
 
 } // namespace platform::Locale

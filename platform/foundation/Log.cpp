@@ -3,15 +3,18 @@
 #include "platform/foundation/Redaction.h"
 #include "platform/foundation/TextBounds.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <limits>
 #include <mutex>
 
 namespace platform {
@@ -28,31 +31,79 @@ std::string processName() {
     return full.substr(full.find_last_of('/') + 1);
 }
 
-std::string timestamp() {
+// Forks seen by this process: what a parent kept of its own (its process and thread ids)
+// is not the child's.
+std::atomic<std::uint64_t> g_forks{0};
+
+void notesForks() {
+    static std::once_flag registered;
+    std::call_once(registered, [] { ::pthread_atfork(nullptr, nullptr, [] { ++g_forks; }); });
+}
+
+// "<date> <time>.<ms>", the date and time written again only when the second changes.
+void appendTimestamp(std::string& line) {
     using namespace std::chrono;
     auto now = system_clock::now();
     std::time_t seconds = system_clock::to_time_t(now);
     auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
-    char text[64];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    char withMillis[80];
-    std::snprintf(withMillis, sizeof withMillis, "%s.%03lld", text, static_cast<long long>(millis));
-    return withMillis;
+    thread_local std::time_t writtenSecond = -1;
+    thread_local char written[64];
+    if (seconds != writtenSecond) {
+        std::tm local{};
+        ::localtime_r(&seconds, &local);
+        std::strftime(written, sizeof written, "%Y-%m-%d %H:%M:%S", &local);
+        writtenSecond = seconds;
+    }
+    const char millisText[] = {'.', static_cast<char>('0' + millis / 100), static_cast<char>('0' + millis / 10 % 10),
+                               static_cast<char>('0' + millis % 10)};
+    line.append(written).append(millisText, sizeof millisText);
+}
+
+// "[<process id>:<thread id>] ", asked of the system once per thread (and again after a fork).
+void appendIds(std::string& line) {
+    struct Ids {
+        std::uint64_t forks = ~std::uint64_t{0};
+        std::string text;
+    };
+    thread_local Ids ids;
+    const std::uint64_t forks = g_forks.load();
+    if (ids.forks != forks) {
+        ids.text = "[" + std::to_string(::getpid()) + ":" + std::to_string(::syscall(SYS_gettid)) + "] ";
+        ids.forks = forks;
+    }
+    line.append(ids.text);
 }
 
 // Whether a system logger listens. Where none does (a container, a build machine), the C
 // library would try, and fail, to connect for every line: a few microseconds a line on
-// every request.
-bool systemLogListens() { return ::access(_PATH_LOG, W_OK) == 0; }
+// every request. Asked again at most once a second, so that a logger that comes or goes
+// is followed without a system call per line.
+bool systemLogListens() {
+    using Clock = std::chrono::steady_clock;
+    static std::atomic<Clock::rep> nextCheck{std::numeric_limits<Clock::rep>::min()};
+    static std::atomic<bool> listens{false};
+    const Clock::rep now = Clock::now().time_since_epoch().count();
+    Clock::rep due = nextCheck.load();
+    if (now >= due &&
+        nextCheck.compare_exchange_strong(due, now + std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)).count())) {
+        listens = ::access(_PATH_LOG, W_OK) == 0;
+    }
+    return listens;
+}
 
 void writeToSystem(const std::string& message) {
     static const std::string name = processName();
     static std::once_flag opened;
-    std::call_once(opened, [] { ::openlog(name.c_str(), LOG_PID, LOG_USER); });
-    std::string line = timestamp() + " " + name + "[" + std::to_string(::getpid()) + ":" +
-                       std::to_string(::syscall(SYS_gettid)) + "] " + message + "\n";
+    std::call_once(opened, [] {
+        ::openlog(name.c_str(), LOG_PID, LOG_USER);
+        notesForks();
+    });
+    std::string line;
+    line.reserve(48 + name.size() + message.size());
+    appendTimestamp(line);
+    line.append(" ").append(name);
+    appendIds(line);
+    line.append(message).append("\n");
     std::fwrite(line.data(), 1, line.size(), stderr);
     if (systemLogListens()) ::syslog(LOG_NOTICE, "%s", message.c_str());
 }

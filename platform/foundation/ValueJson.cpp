@@ -1,5 +1,9 @@
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -11,38 +15,67 @@ namespace {
 
 using Json = nlohmann::json;
 
-Value fromNode(const Json& node) {
-    switch (node.type()) {
-    case Json::value_t::string:
-        return Value(node.get_ref<const std::string&>());
-    case Json::value_t::boolean:
-        return Value(node.get<bool>());
-    case Json::value_t::number_integer:
-        return Value(static_cast<long long>(node.get<std::int64_t>()));
-    case Json::value_t::number_unsigned: {
+// Builds the value as the parser reads the text, without a document of the parser's own
+// in between: the handler of nlohmann's SAX interface.
+class ValueBuilder {
+public:
+    bool null() { return put(Value()); }
+    bool boolean(bool flag) { return put(Value(flag)); }
+    bool number_integer(Json::number_integer_t number) { return put(Value(static_cast<long long>(number))); }
+    bool number_unsigned(Json::number_unsigned_t number) {
         // Beyond the signed range the platform's numbers hold it as a real.
-        auto number = node.get<std::uint64_t>();
         if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return Value(static_cast<double>(number));
-        return Value(static_cast<long long>(number));
+            return put(Value(static_cast<double>(number)));
+        return put(Value(static_cast<long long>(number)));
     }
-    case Json::value_t::number_float:
-        return Value(node.get<double>());
-    case Json::value_t::array: {
-        Value::Array array;
-        array.reserve(node.size());
-        for (const Json& member : node) array.push_back(fromNode(member));
-        return Value(std::move(array));
+    bool number_float(Json::number_float_t number, const Json::string_t&) { return put(Value(number)); }
+    bool string(Json::string_t& text) { return put(Value(std::move(text))); }
+    bool binary(Json::binary_t&) { return false; } // not in JSON text
+    bool start_object(std::size_t) {
+        m_open.push_back({Value::Dictionary{}, {}});
+        return true;
     }
-    case Json::value_t::object: {
-        Value::Dictionary dictionary;
-        for (const auto& [key, member] : node.items()) dictionary.emplace(key, fromNode(member));
-        return Value(std::move(dictionary));
+    bool key(Json::string_t& name) {
+        m_open.back().key = std::move(name);
+        return true;
     }
-    default:
-        return Value();
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) {
+        m_open.push_back({Value::Array{}, {}});
+        return true;
     }
-}
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    Value take() { return std::move(m_done); }
+
+private:
+    struct Open {
+        std::variant<Value::Dictionary, Value::Array> container;
+        std::string key; // of the member being read, in a dictionary
+    };
+
+    bool put(Value value) {
+        if (m_open.empty()) {
+            m_done = std::move(value);
+        } else if (auto* array = std::get_if<Value::Array>(&m_open.back().container)) {
+            array->push_back(std::move(value));
+        } else {
+            // A name given twice keeps its last value.
+            auto& open = m_open.back();
+            std::get<Value::Dictionary>(open.container).insert_or_assign(std::move(open.key), std::move(value));
+        }
+        return true;
+    }
+    bool close() {
+        auto container = std::move(m_open.back().container);
+        m_open.pop_back();
+        return std::visit([this](auto& finished) { return put(Value(std::move(finished))); }, container);
+    }
+
+    std::vector<Open> m_open;
+    Value m_done;
+};
 
 std::optional<Json> toNode(const Value& value) {
     switch (value.kind()) {
@@ -84,15 +117,16 @@ std::optional<Json> toNode(const Value& value) {
 } // namespace
 
 Result<Value> Value::fromJson(std::string_view text) {
-    const Error unreadable(ErrorDomain::cocoa, CocoaErrorCode::propertyListReadCorrupt, "The text is not JSON.");
+    // Made only for a failure: a reply parsed at every request should not pay for it.
+    auto unreadable = [] { return Error(ErrorDomain::cocoa, CocoaErrorCode::propertyListReadCorrupt, "The text is not JSON."); };
     if (!parserGuard::jsonSafeToParse(text))
         return Error(ErrorDomain::cocoa, CocoaErrorCode::propertyListReadCorrupt, "The JSON text nests too deep.");
     try {
-        Json document = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-        if (document.is_discarded()) return unreadable;
-        return fromNode(document);
+        ValueBuilder builder;
+        if (!Json::sax_parse(text.begin(), text.end(), &builder)) return unreadable();
+        return builder.take();
     } catch (const std::exception&) {
-        return unreadable;
+        return unreadable();
     }
 }
 

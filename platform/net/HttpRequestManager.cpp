@@ -57,17 +57,51 @@ std::shared_ptr<const std::set<std::string>> HttpRequestManager::jsonContentType
     return types;
 }
 
-HttpRequestManager::HttpRequestManager(double screenScale) {
-    m_defaultFields.setValueForHTTPHeaderField(acceptLanguage(Locale::preferredLanguages()), "Accept-Language");
-    m_defaultFields.setValueForHTTPHeaderField(userAgent(screenScale), "User-Agent");
+std::shared_ptr<const UrlRequest> HttpRequestManager::defaultFieldsFor(double screenScale) {
+    struct Made {
+        std::shared_ptr<const std::vector<std::string>> languages;
+        std::uint64_t bundleRevision;
+        double screenScale;
+        std::shared_ptr<const UrlRequest> fields;
+    };
+    thread_local std::optional<Made> last;
+    auto languages = Locale::sharedPreferredLanguages();
+    const std::uint64_t bundleRevision = Bundle::main().revision();
+    if (last && last->languages == languages && last->bundleRevision == bundleRevision &&
+        last->screenScale == screenScale) {
+        return last->fields;
+    }
+    auto fields = std::make_shared<UrlRequest>();
+    fields->setValueForHTTPHeaderField(acceptLanguage(*languages), "Accept-Language");
+    fields->setValueForHTTPHeaderField(userAgent(screenScale), "User-Agent");
+    last = Made{std::move(languages), bundleRevision, screenScale, fields};
+    return fields;
 }
 
+HttpRequestManager::HttpRequestManager(double screenScale) : m_defaultFields(defaultFieldsFor(screenScale)) {}
+
 void HttpRequestManager::setValueForHTTPHeaderField(std::optional<std::string> value, const std::string& name) {
-    m_defaultFields.setValueForHTTPHeaderField(std::move(value), name);
+    // Every request makes a manager and sets the same field on the same shared defaults
+    // (the token as "Authorization"): the fields that gives are shared too.
+    struct Set {
+        std::shared_ptr<const UrlRequest> from;
+        std::string name;
+        std::optional<std::string> value;
+        std::shared_ptr<const UrlRequest> fields;
+    };
+    thread_local std::optional<Set> last;
+    if (last && last->from == m_defaultFields && last->name == name && last->value == value) {
+        m_defaultFields = last->fields;
+        return;
+    }
+    auto fields = std::make_shared<UrlRequest>(*m_defaultFields);
+    fields->setValueForHTTPHeaderField(value, name);
+    last = Set{std::move(m_defaultFields), name, std::move(value), fields};
+    m_defaultFields = std::move(fields);
 }
 
 std::optional<std::string> HttpRequestManager::valueForHTTPHeaderField(const std::string& name) const {
-    return m_defaultFields.valueForHTTPHeaderField(name);
+    return m_defaultFields->valueForHTTPHeaderField(name);
 }
 
 Result<UrlRequest> HttpRequestManager::requestWithMethod(const std::string& method, const std::string& address,
@@ -79,10 +113,13 @@ Result<UrlRequest> HttpRequestManager::requestWithMethod(const std::string& meth
         auto parsed = Url::fromString(address);
         target += (parsed && parsed->query() ? "&" : "?") + query;
     }
-    auto url = Url::fromString(target);
+    // An application calls a few addresses again and again: the last one is parsed once.
+    thread_local std::optional<std::pair<std::string, std::optional<Url>>> lastParsed;
+    if (!lastParsed || lastParsed->first != target) lastParsed.emplace(target, Url::fromString(target));
+    std::optional<Url> url = lastParsed->second;
     if (!url) return urlError(UrlErrorCode::badUrl);
 
-    UrlRequest request = m_defaultFields;
+    UrlRequest request = *m_defaultFields;
     request.setUrl(std::move(url));
     request.setHttpMethod(method);
     if (!inQuery) {
@@ -133,9 +170,6 @@ std::shared_ptr<HttpTask> HttpRequestManager::send(const std::string& method, co
 }
 
 std::string HttpRequestManager::acceptLanguage(const std::vector<std::string>& languages) {
-    // Every request makes a manager: the value is written again only for other languages.
-    thread_local std::optional<std::pair<std::vector<std::string>, std::string>> last;
-    if (last && last->first == languages) return last->second;
     std::string header;
     for (size_t i = 0; i < languages.size(); ++i) {
         double q = 1.0 - 0.1 * static_cast<double>(i);
@@ -145,7 +179,6 @@ std::string HttpRequestManager::acceptLanguage(const std::vector<std::string>& l
         header += languages[i] + ";q=" + weight;
         if (q <= 0.5 + 1e-9) break;
     }
-    last.emplace(languages, header);
     return header;
 }
 
@@ -172,23 +205,13 @@ std::string HttpRequestManager::transliteratedToAscii(const std::string& text) {
 
 std::string HttpRequestManager::userAgent(double screenScale) {
     const auto& bundle = Bundle::main();
-    // Every request makes a manager: the value is written again only for another bundle or scale.
-    struct Written {
-        std::uint64_t bundleRevision;
-        double screenScale;
-        std::string userAgent;
-    };
-    thread_local std::optional<Written> last;
-    if (last && last->bundleRevision == bundle.revision() && last->screenScale == screenScale) return last->userAgent;
     std::string name = bundle.executableName().value_or(bundle.bundleIdentifier().value_or("parvela"));
     std::string version = bundle.shortVersionString().value_or(bundle.bundleVersion().value_or(""));
     const utsname& system = systemName();
     char scale[32];
     std::snprintf(scale, sizeof scale, "%0.2f", screenScale);
-    std::string userAgent = transliteratedToAscii(name + "/" + version + " (" + system.machine + "; iOS " +
-                                                  system.release + "; Scale/" + scale + ")");
-    last.emplace(Written{bundle.revision(), screenScale, userAgent});
-    return userAgent;
+    return transliteratedToAscii(name + "/" + version + " (" + system.machine + "; iOS " + system.release +
+                                 "; Scale/" + scale + ")");
 }
 
 } // namespace platform

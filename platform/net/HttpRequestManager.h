@@ -69,8 +69,14 @@ private:
     std::shared_ptr<HttpTask> send(const std::string& method, const std::string& address,
                                    const Parameters& parameters, Success success, Failure failure) const;
 
+    // The default fields at this scale, shared by every manager made while the languages,
+    // the bundle and the scale they come from stay the same.
+    static std::shared_ptr<const UrlRequest> defaultFieldsFor(double screenScale);
+
     HttpClient m_client;
-    UrlRequest m_defaultFields; // carries the default header fields only
+    // Carries the default header fields only; shared with other managers until one of them
+    // sets a field.
+    std::shared_ptr<const UrlRequest> m_defaultFields;
     // The JSON types, made once for every manager.
     static std::shared_ptr<const std::set<std::string>> jsonContentTypes();
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -45,9 +47,9 @@ void apiRoutes(httplib::Server& server) {
     server.Get("/list", reply("[1,2]", "application/json"));
 }
 
-// What one request ended in.
+// What one request ended in: the judged reply as JSON, "no reply" when it came to none.
 struct Outcome {
-    std::optional<Bytes> body;
+    std::optional<std::string> body;
     std::optional<platform::Error> error;
     int calls = 0;
 };
@@ -56,8 +58,8 @@ Outcome send(const std::string& address, std::optional<Value::Dictionary> parame
     Outcome outcome;
     PVNet::shareNetWork().requestJSONDataWithPath(
         address, parameters, method,
-        [&](const Bytes& body) {
-            outcome.body = body;
+        [&](const std::optional<Value>& reply) {
+            outcome.body = reply ? reply->toJson().valueOr("(not JSON)") : "no reply";
             ++outcome.calls;
         },
         [&](const platform::Error& error) {
@@ -82,8 +84,7 @@ protected:
 TEST_F(PVNetTest, GetWithoutParametersGoesUnchangedWithTheHeaderFields) {
     platform::Log::Capture log;
     auto outcome = send(server.url("/users/info.json"), std::nullopt, PVNet::methodGET);
-    ASSERT_TRUE(outcome.body);
-    EXPECT_EQ(std::string(outcome.body->begin(), outcome.body->end()), R"({"id":7})");
+    EXPECT_EQ(outcome.body, R"({"id":7})");
     auto received = server.received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].method, "GET");
@@ -125,8 +126,8 @@ TEST_F(PVNetTest, RepliesAreJudgedByStatusAndContentType) {
         long errorCode;
     };
     const Case cases[] = {
-        {"/empty", "", 0},
-        {"/page", "<p>not json</p>", 0},
+        {"/empty", "no reply", 0},
+        {"/page", "no reply", 0},
         {"/plain", std::nullopt, -1016},
         {"/broken", std::nullopt, -1011},
         {"/missing", std::nullopt, -1011},
@@ -136,8 +137,7 @@ TEST_F(PVNetTest, RepliesAreJudgedByStatusAndContentType) {
         auto outcome = send(server.url(c.path), std::nullopt, PVNet::methodGET);
         EXPECT_EQ(outcome.calls, 1);
         if (c.body) {
-            ASSERT_TRUE(outcome.body);
-            EXPECT_EQ(std::string(outcome.body->begin(), outcome.body->end()), *c.body);
+            EXPECT_EQ(outcome.body, *c.body);
         } else {
             ASSERT_TRUE(outcome.error);
             EXPECT_EQ(outcome.error->code, c.errorCode);
@@ -152,11 +152,11 @@ TEST_F(PVNetTest, TheMainThreadGetsTheReplysTopLevelTextAndNumbersOnly) {
         const char* path;
         const char* judged;
     };
-    for (const Case& c : {Case{"/deep", R"({"id":7,"text":"a"})"}, Case{"/small", R"({"id":7})"}, Case{"/list", ""}}) {
+    for (const Case& c : {Case{"/deep", R"({"id":7,"text":"a"})"}, Case{"/small", R"({"id":7})"},
+                          Case{"/list", "no reply"}}) {
         SCOPED_TRACE(c.path);
         auto outcome = send(server.url(c.path), std::nullopt, PVNet::methodGET);
-        ASSERT_TRUE(outcome.body);
-        EXPECT_EQ(std::string(outcome.body->begin(), outcome.body->end()), c.judged);
+        EXPECT_EQ(outcome.body, c.judged);
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(PVNetTest, AnUnknownMethodSendsNothingLogsNothingAndCallsNeitherBlock) {
     platform::Log::Capture log;
     bool called = false;
     PVNet::shareNetWork().requestJSONDataWithPath(
-        server.url("/users/info.json"), std::nullopt, 2, [&](const Bytes&) { called = true; },
+        server.url("/users/info.json"), std::nullopt, 2, [&](const std::optional<Value>&) { called = true; },
         [&](const platform::Error&) { called = true; });
     send(server.url("/empty"), std::nullopt, PVNet::methodGET);
     EXPECT_FALSE(called);
@@ -180,6 +180,48 @@ TEST_F(PVNetTest, BlanksInTheAddressAreEscapedAndWithoutATokenNoAuthorizationIsS
     ASSERT_EQ(server.received().size(), 1u);
     EXPECT_EQ(server.received()[0].target, "/a%20b");
     EXPECT_EQ(server.received()[0].headers.count("Authorization"), 0u);
+}
+
+// The managers of successive requests share their header fields while what those come
+// from stays the same: a token stored, replaced or gone and other languages go with the
+// very next request.
+TEST_F(PVNetTest, EachRequestCarriesTheTokenAndLanguagesOfItsMoment) {
+    struct Step {
+        std::optional<std::string> token;
+        const char* languages;
+        std::optional<std::string> authorization;
+        const char* acceptLanguage;
+    };
+    const Step steps[] = {
+        {"first", "fr_FR", "Bearer first", "fr-FR;q=1"},
+        {"first", "fr_FR", "Bearer first", "fr-FR;q=1"},
+        {"second", "fr_FR", "Bearer second", "fr-FR;q=1"},
+        {"second", "de_DE:fr_FR", "Bearer second", "de-DE;q=1, fr-FR;q=0.9"},
+        {std::nullopt, "de_DE:fr_FR", std::nullopt, "de-DE;q=1, fr-FR;q=0.9"},
+        {"first", "fr_FR", "Bearer first", "fr-FR;q=1"},
+    };
+    const char* saved = std::getenv("LANGUAGE");
+    const std::optional<std::string> savedLanguages = saved ? std::optional<std::string>(saved) : std::nullopt;
+    for (const auto& step : steps) {
+        if (step.token) {
+            ASSERT_TRUE(platform::Keychain::current().setText(*step.token, PVKeychainService(), PVLogin::tokenAccount).ok());
+        } else {
+            platform::Keychain::install(std::make_shared<platform::InMemoryKeychain>()); // nothing stored
+        }
+        ::setenv("LANGUAGE", step.languages, 1);
+        send(server.url("/users/info.json"), std::nullopt, PVNet::methodGET);
+        const auto headers = server.received().back().headers;
+        SCOPED_TRACE(step.token.value_or("(no token)") + " " + step.languages);
+        auto authorization = headers.find("Authorization");
+        EXPECT_EQ(authorization == headers.end() ? std::nullopt : std::optional<std::string>(authorization->second),
+                  step.authorization);
+        EXPECT_EQ(headers.find("Accept-Language")->second, step.acceptLanguage);
+    }
+    if (savedLanguages) {
+        ::setenv("LANGUAGE", savedLanguages->c_str(), 1);
+    } else {
+        ::unsetenv("LANGUAGE");
+    }
 }
 
 TEST(PVNetReachability, TheNewestSplitAloneRunsAtEveryReportAndRequest) {

@@ -197,11 +197,11 @@ TEST_F(ServerReplyTest, NoReplyWithinTheSizeBoundHoldsTheMainThread) {
         auto manager = std::make_shared<PVNetWorkManager>();
         PVNet::shareNetWork().requestJSONDataWithPath(
             server.url("/api"), std::nullopt, PVNet::methodGET,
-            [&](const platform::Bytes& body) {
+            [&](const std::optional<platform::Value>& reply) {
                 // Each handler in a turn of its own, as each reply reaches one of them.
-                PVNetWorkManager::userInfoReply(body);
-                platform::RunLoop::main().post([&, body] {
-                    manager->versionReply(body);
+                PVNetWorkManager::userInfoReply(reply);
+                platform::RunLoop::main().post([&, reply] {
+                    manager->versionReply(reply);
                     succeeded = true;
                 });
             },

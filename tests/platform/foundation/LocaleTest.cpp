@@ -23,7 +23,8 @@ void setSetting(const char* name, const std::optional<std::string>& value) {
 } // namespace
 
 // Each ask reads the environment as it is then: LANGUAGE first, else the first of LC_ALL,
-// LC_MESSAGES and LANG that is set and not empty.
+// LC_MESSAGES and LANG that is set and not empty. The shared list, kept between asks,
+// follows every change too.
 TEST(Locale, PreferredLanguagesFollowTheEnvironmentAsItChanges) {
     struct Step {
         std::optional<std::string> language, all, messages, lang;
@@ -49,6 +50,7 @@ TEST(Locale, PreferredLanguagesFollowTheEnvironmentAsItChanges) {
         setSetting("LC_MESSAGES", step.messages);
         setSetting("LANG", step.lang);
         EXPECT_EQ(preferredLanguages(), step.expected) << step.lang.value_or("(no LANG)");
+        EXPECT_EQ(*platform::Locale::sharedPreferredLanguages(), step.expected) << step.lang.value_or("(no LANG)");
     }
     for (int i = 0; i < 4; ++i) setSetting(names[i], saved[i]);
 }

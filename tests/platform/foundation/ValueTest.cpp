@@ -101,6 +101,11 @@ TEST(ValueJson, ReadingKeepsIntegerRealAndBooleanApart) {
         {"\"1\"", "1"},
         {"[1, 1.0, true]", Value::Array{1, 1.0, true}},
         {"{\"a\": {\"b\": [null]}}", Value::Dictionary{{"a", Value::Dictionary{{"b", Value::Array{nullptr}}}}}},
+        // A name given twice keeps its last value.
+        {"{\"a\": 1, \"b\": [], \"a\": {\"c\": 2}}", Value::Dictionary{{"a", Value::Dictionary{{"c", 2}}}, {"b", Value::Array{}}}},
+        {"[[], {}, [[1], {\"x\": [true]}], -0, 1.5e-3]",
+         Value::Array{Value::Array{}, Value::Dictionary{}, Value::Array{Value::Array{1}, Value::Dictionary{{"x", Value::Array{true}}}}, 0, 0.0015}},
+        {"\"\\u00e9\\n\\\"\"", "\u00e9\n\""},
     };
     for (const Case& c : cases) {
         auto value = Value::fromJson(c.json);
@@ -145,6 +150,9 @@ TEST(ValueJson, TextThatIsNotJsonGivesNoValue) {
         "[1, 2",
         "01",
         "{\"a\" 1}",
+        "\"\xff\"",
+        "[1}",
+        "{\"a\":1]",
         repeated("[", 100000),
         repeated("[", 513) + repeated("]", 513),
         repeated("{\"a\":", 100000) + "1" + repeated("}", 100000),
