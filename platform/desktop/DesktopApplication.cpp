@@ -5,8 +5,8 @@
 #include <pthread.h>
 
 #include <csignal>
-#include <utility>
 #include <iostream>
+#include <utility>
 
 #include "platform/components/PushDelivery.h"
 #include "platform/desktop/DesktopServices.h"
