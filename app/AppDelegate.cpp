@@ -61,6 +61,11 @@ void AppDelegate::startFirstPage() {
     auto shown = tabs ? tabs->selectedViewController() : nullptr;
     if (auto stack = std::dynamic_pointer_cast<NavigationController>(shown)) shown = stack->topViewController();
     if (shown) shown->view();
+    // The engine hands a started web process its first messages from the main loop, in a
+    // burst of a few milliseconds: they go out now, so that the process starts up during
+    // the pause rather than after it. The system's own queued work waits, as the start-up
+    // steps order it.
+    RunLoop::main().letOuterLoopCatchUp(firstPageQuietSeconds, firstPageCatchUpSeconds);
 }
 
 void AppDelegate::firstLaunchHandler() {

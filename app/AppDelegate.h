@@ -35,7 +35,8 @@ public:
 
     void changeAgent();
     void firstLaunchHandler();
-    // Loads the view of the screen shown first, so that its page loads during the pause.
+    // Loads the view of the screen shown first and lets the web engine hand that load to
+    // its processes, so that the page loads during the pause.
     void startFirstPage();
     void tagsAliasCallback(int resultCode, const std::set<std::string>& tags,
                            const std::optional<std::string>& alias) override;
@@ -47,6 +48,10 @@ public:
 
     // The main thread's pause at start-up, before push registration.
     static constexpr double startUpPauseSeconds = 0.3;
+    // Before it, the web engine's start of the first page goes out: what it queues at once
+    // (each step within the quiet interval of the last), for at most the bound.
+    static constexpr double firstPageQuietSeconds = 0.01;
+    static constexpr double firstPageCatchUpSeconds = 0.05;
     // The identifier key under which the push client shows its own local notifications.
     static constexpr const char* localNotificationIdentifierKey = "identifierKey";
 

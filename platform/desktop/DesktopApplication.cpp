@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <utility>
 
 #include "platform/components/PushDelivery.h"
 #include "platform/desktop/DesktopServices.h"
@@ -110,10 +111,20 @@ int DesktopApplication::onCommandLine(DesktopApplication* application, void* com
     g_strfreev(argv);
     if (!arguments.empty()) arguments.erase(arguments.begin());
 
+    if (application->m_launching) {
+        // A later start arriving while the first one launches (the launch lets the main
+        // loop catch up before its pause) is taken once the launch has ended, as its
+        // start-up steps order it: a payload does not meet a half-launched application.
+        application->m_handOversDuringLaunch.push_back(std::move(arguments));
+        return 0;
+    }
     bool firstStart = !application->m_launched;
+    application->m_launching = true;
     application->launchOnce();
+    application->m_launching = false;
     // Taken before the window is raised: a payload meets the state the user left.
     application->handOver(arguments);
+    for (const auto& waiting : std::exchange(application->m_handOversDuringLaunch, {})) application->handOver(waiting);
     if (!firstStart) {
         if (GtkWindow* window = gtk_application_get_active_window(application->m_application.get())) gtk_window_present(window);
     }

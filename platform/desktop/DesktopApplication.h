@@ -70,6 +70,9 @@ private:
 
     Launch m_launch;
     bool m_launched = false;
+    bool m_launching = false;
+    // What later starts handed over while the first one was launching, in their order.
+    std::vector<std::vector<std::string>> m_handOversDuringLaunch;
     bool m_holding = false;
     std::unique_ptr<GLibRunLoopDriver> m_driver;
     std::unique_ptr<DesktopWindow> m_window;

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -21,6 +22,9 @@ struct PolledDescriptor {
     bool readyUnwatched;
 };
 
+// Iterations of one catch-up of the outer loop, at most (besides its time bound).
+constexpr int mostCatchUpIterations = 1024;
+
 // Descriptors GLib goes on polling after their last watch ended, at most: a connection
 // kept alive between requests is watched again with the same interest, and adding or
 // removing a descriptor, or changing what it is polled for, costs GLib a wake-up (an
@@ -35,6 +39,7 @@ struct RunLoopSource {
     std::vector<std::pair<RunLoop::WatchId, gpointer>>* watchTags; // the live watches' tags
     std::uint64_t generation;
     gint64 boundAt; // a bounded iteration's end (GLib's monotonic time), or -1
+    bool held;      // the loop's work waits (the outer loop catches up)
     RunLoop::DriverKey key; // set by the driver, which alone can make one
 };
 
@@ -136,6 +141,10 @@ int millisecondsUntilBound(const RunLoopSource& self) {
 
 gboolean prepareSource(GSource* source, gint* timeout) {
     auto& self = *reinterpret_cast<RunLoopSource*>(source);
+    if (self.held) {
+        *timeout = -1;
+        return FALSE;
+    }
     syncWatches(self);
     const int untilDue = millisecondsUntilDue();
     const int untilBound = millisecondsUntilBound(self);
@@ -145,6 +154,7 @@ gboolean prepareSource(GSource* source, gint* timeout) {
 
 gboolean checkSource(GSource* source) {
     auto& self = *reinterpret_cast<RunLoopSource*>(source);
+    if (self.held) return FALSE;
     noteReadyUnwatched(self);
     return anyReady(self) || millisecondsUntilDue() == 0;
 }
@@ -179,6 +189,7 @@ GLibRunLoopDriver::GLibRunLoopDriver()
     self.polled = new std::map<int, PolledDescriptor>;
     self.watchTags = new std::vector<std::pair<RunLoop::WatchId, gpointer>>;
     self.boundAt = -1;
+    self.held = false;
     // Differs from any the loop reports, so that the first prepare takes the watches.
     self.generation = std::numeric_limits<std::uint64_t>::max();
     self.key = RunLoop::DriverKey();
@@ -197,12 +208,16 @@ GLibRunLoopDriver::GLibRunLoopDriver()
     loop.setWakeUpHook([context] { g_main_context_wakeup(context); });
     loop.setOuterIterationHook(
         {}, [context, ownSource](double maxWaitSeconds) { iterateOuterLoop(context, ownSource, maxWaitSeconds); });
+    loop.setOuterCatchUpHook({}, [context, ownSource](double quietSeconds, double boundSeconds) {
+        catchUp(context, ownSource, quietSeconds, boundSeconds);
+    });
 }
 
 GLibRunLoopDriver::~GLibRunLoopDriver() {
     RunLoop& loop = RunLoop::main();
     loop.setWakeUpHook(nullptr);
     loop.setOuterIterationHook({}, nullptr);
+    loop.setOuterCatchUpHook({}, nullptr);
     g_source_destroy(m_source);
     g_source_unref(m_source);
     g_main_context_unref(m_context);
@@ -218,6 +233,36 @@ void GLibRunLoopDriver::iterateOuterLoop(GMainContext* context, GSource* ownSour
     self.boundAt = g_get_monotonic_time() + std::min<gint64>(milliseconds, std::numeric_limits<int>::max()) * 1000;
     g_main_context_iteration(context, TRUE);
     self.boundAt = outerBound;
+}
+
+void GLibRunLoopDriver::catchUp(GMainContext* context, GSource* ownSource, double quietSeconds, double boundSeconds) {
+    auto& self = *reinterpret_cast<RunLoopSource*>(ownSource);
+    const bool outerHeld = self.held;
+    self.held = true;
+    const auto microseconds = [](double seconds) { return static_cast<gint64>(std::max(0.0, seconds) * 1e6); };
+    const gint64 end = g_get_monotonic_time() + microseconds(boundSeconds);
+    // Each iteration waits for the next ready source, or for the quiet interval (a timer of
+    // its own) to pass without one; a source that is ready again and again ends at the bound.
+    for (int iteration = 0; iteration < mostCatchUpIterations; ++iteration) {
+        const gint64 left = end - g_get_monotonic_time();
+        if (left <= 0) break;
+        const gint64 wait = std::min(microseconds(quietSeconds), left);
+        bool quiet = false;
+        GSource* timer = g_timeout_source_new(static_cast<guint>((wait + 999) / 1000));
+        g_source_set_callback(
+            timer,
+            [](gpointer flag) -> gboolean {
+                *static_cast<bool*>(flag) = true;
+                return G_SOURCE_REMOVE;
+            },
+            &quiet, nullptr);
+        g_source_attach(timer, context);
+        g_main_context_iteration(context, TRUE);
+        g_source_destroy(timer);
+        g_source_unref(timer);
+        if (quiet) break;
+    }
+    self.held = outerHeld;
 }
 
 } // namespace platform

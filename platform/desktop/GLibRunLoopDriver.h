@@ -12,7 +12,9 @@ namespace platform {
 //   handing those found ready back to the loop;
 // - a post from another thread wakes the context up;
 // - a nested wait of the loop (the blocking script evaluation) runs one bounded iteration
-//   of the context, so that WebKit's replies keep arriving while it waits.
+//   of the context, so that WebKit's replies keep arriving while it waits;
+// - a catch-up dispatches what else is ready in the context, and what follows at once,
+//   holding the loop's own work.
 // While one driver lives it owns the main loop's hooks; making it restarts the main run
 // loop on the real clock (dropping any scheduled work), and destroying it detaches it.
 class GLibRunLoopDriver {
@@ -24,6 +26,7 @@ public:
 
 private:
     static void iterateOuterLoop(GMainContext* context, GSource* ownSource, double maxWaitSeconds);
+    static void catchUp(GMainContext* context, GSource* ownSource, double quietSeconds, double boundSeconds);
 
     GMainContext* m_context;
     GSource* m_source;

@@ -58,6 +58,7 @@ void RunLoop::reset(ClockKind kind) {
     droppedInbox.swap(m_inbox);
     m_wakeUp = nullptr;
     m_outerIteration = nullptr;
+    m_outerCatchUp = nullptr;
     m_mainThread = std::this_thread::get_id();
 }
 
@@ -391,6 +392,14 @@ void RunLoop::setWakeUpHook(std::function<void()> hook) {
 }
 
 void RunLoop::setOuterIterationHook(DriverKey, std::function<void(double)> hook) { m_outerIteration = std::move(hook); }
+
+void RunLoop::letOuterLoopCatchUp(double quietSeconds, double boundSeconds) {
+    if (m_outerCatchUp) m_outerCatchUp(quietSeconds, boundSeconds);
+}
+
+void RunLoop::setOuterCatchUpHook(DriverKey, std::function<void(double, double)> hook) {
+    m_outerCatchUp = std::move(hook);
+}
 
 BackgroundQueue& BackgroundQueue::shared() {
     // The run loop is made first, so that it outlives the workers posting to it.

@@ -145,6 +145,14 @@ public:
     // in turn calls runDue()) instead of waiting on its own; `maxWaitSeconds` bounds it.
     void setOuterIterationHook(DriverKey, std::function<void(double maxWaitSeconds)> hook);
 
+    // Main thread. Lets the outer main loop dispatch what is ready, and what becomes ready
+    // within `quietSeconds` of the last dispatch, for at most `boundSeconds`, without
+    // running this loop's own work: what the toolkit and the web engine queue for
+    // themselves (a web process's launch handed over to it, its first requests) goes out
+    // before the thread blocks for a while. Does nothing without an outer main loop.
+    void letOuterLoopCatchUp(double quietSeconds, double boundSeconds);
+    void setOuterCatchUpHook(DriverKey, std::function<void(double quietSeconds, double boundSeconds)> hook);
+
     // Main thread. Observers run after each turn of the loop that ran work (runDue(), and
     // advance() on the virtual clock), also in a nested wait: the desktop window pulls
     // the laid-out view tree from here. An observer runs for as long as the returned
@@ -209,6 +217,7 @@ private:
     int m_backgroundWork = 0; // guarded by m_inboxMutex
     std::function<void()> m_wakeUp;
     std::function<void(double)> m_outerIteration;
+    std::function<void(double, double)> m_outerCatchUp;
     ObserverList<Task> m_turnObservers;
 
     // Watches live in shared state, so that a watch that outlives the loop does nothing.

@@ -105,6 +105,29 @@ TEST_F(DesktopApplicationTest, ASecondStartHandsItsPushPayloadToTheRunningInstan
         << firstOutput();
 }
 
+TEST(DesktopApplicationLaunchTest, AStartArrivingWhileTheFirstOneLaunchesIsTakenAfterTheLaunch) {
+    // The first start's launch lets the main loop catch up for as long as something
+    // arrives within 4 s (20 times what a second start takes on a loaded machine).
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    ::setenv("PROBE_CATCH_UP_SECONDS", "4", 1);
+    auto firstOutput = parvela::test::testFolder() / "first.out";
+    ChildProcess first({PARVELA_PROBE}, firstOutput);
+    ::unsetenv("PROBE_CATCH_UP_SECONDS");
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(waitUntil([&] { return fileText(firstOutput).find("catching up\n") != std::string::npos; }, 15))
+        << fileText(firstOutput);
+    auto payload = parvela::test::testFolder() / "payload.json";
+    std::ofstream(payload) << R"({"tab": 1})";
+    auto second = runToEnd({PARVELA_PROBE, "--push", payload.string()}, parvela::test::testFolder() / "second.out");
+    EXPECT_EQ(second.status, 0) << second.output;
+    ASSERT_TRUE(waitUntil([&] { return fileText(firstOutput).find("remote {\"tab\":1}\n") != std::string::npos; }, 30))
+        << fileText(firstOutput);
+    std::string out = fileText(firstOutput);
+    EXPECT_LT(out.find("launched\n"), out.find("remote ")) << out;
+    int status = first.terminate();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST_F(DesktopApplicationTest, TheLauncherHandsAddressesAndPayloadsToTheRunningInstance) {
     std::string address = PVWeChatAppID() + "://oauth?code=launcher&state=parvela";
     auto payload = writeFile("payload.json", R"({"tab": 1})");

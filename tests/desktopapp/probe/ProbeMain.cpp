@@ -6,9 +6,12 @@
 //   (will resign active | did enter background | will enter foreground | did become active)
 // SIGUSR1 makes it present a local notification now ("probe notification <n>"); SIGUSR2
 // makes its end slow ("slow end": it pauses a second after "terminate").
+// PROBE_CATCH_UP_SECONDS=S makes its launch let the main loop catch up ("catching up"),
+// for as long as something arrives within S seconds of the last, before "launched".
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -43,6 +46,10 @@ public:
         if (!window()) setWindow(std::make_shared<platform::Window>(platform::Rect{0, 0, 200, 150}));
         if (!window()->rootViewController()) window()->setRootViewController(std::make_shared<platform::ViewController>());
         window()->makeKeyAndVisible();
+        if (const char* seconds = std::getenv("PROBE_CATCH_UP_SECONDS")) {
+            std::cout << "catching up" << std::endl;
+            platform::RunLoop::main().letOuterLoopCatchUp(std::atof(seconds), 3 * std::atof(seconds));
+        }
         std::cout << "launched" << std::endl;
         return true;
     }

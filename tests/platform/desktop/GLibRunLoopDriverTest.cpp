@@ -157,6 +157,59 @@ TEST_F(GLibRunLoopDriverTest, NestedWaitKeepsServingGLibAndTheLoopReentrantly) {
     EXPECT_EQ(order, "outer-wait inner-wait inner-done outer-done");
 }
 
+// Runs `work` once from GLib's main context after `milliseconds`.
+guint onGLibTimeout(guint milliseconds, std::function<void()> work) {
+    return g_timeout_add_full(
+        G_PRIORITY_DEFAULT, milliseconds,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(work)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+TEST_F(GLibRunLoopDriverTest, CatchUpRunsWhatGLibHasReadyAndWhatFollowsButHoldsTheLoopsOwnWork) {
+    // As before the start-up pause: the web engine's queued work goes out, and what it
+    // queues next within the quiet interval; the system's own posted and due work waits
+    // for the loop's next turn.
+    auto& loop = RunLoop::main();
+    std::string order;
+    loop.post([&] { order += "posted "; });
+    loop.postAfter(0.001, [&] { order += "due "; });
+    onGLibIdle([&] {
+        order += "glib ";
+        onGLibTimeout(1, [&] { order += "soon "; });
+    });
+    // Well after a 0.2 s quiet interval (a bound 20 times the 10 ms a loaded machine may
+    // take to run the step before it).
+    guint late = onGLibTimeout(800, [&] { order += "late "; });
+    loop.letOuterLoopCatchUp(0.2, 10);
+    EXPECT_EQ(order, "glib soon ");
+
+    loop.postAfter(0.002, [&] { quit(); });
+    ASSERT_TRUE(runMainLoop());
+    EXPECT_EQ(order, "glib soon posted due ");
+    g_source_remove(late);
+}
+
+TEST_F(GLibRunLoopDriverTest, CatchUpEndsAtItsBoundWhileGLibStaysBusy) {
+    int dispatched = 0;
+    guint busy = g_idle_add(
+        [](gpointer count) -> gboolean {
+            ++*static_cast<int*>(count);
+            return G_SOURCE_CONTINUE;
+        },
+        &dispatched);
+    const gint64 began = g_get_monotonic_time();
+    RunLoop::main().letOuterLoopCatchUp(1, 0.02);
+    const gint64 took = g_get_monotonic_time() - began;
+    g_source_remove(busy);
+    EXPECT_GT(dispatched, 0);
+    // A catch-up that ignored its bound would wait for the 1 s quiet interval for ever.
+    EXPECT_LT(took, 1000000);
+}
+
 TEST_F(GLibRunLoopDriverTest, GLibWaitsOnTheLoopsDescriptorsAndRealTimeDeadlines) {
     // As curl's sockets and timer are served: GLib's poll wakes for them, nothing else does.
     auto& loop = RunLoop::main();
