@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/motion/Animation.h"
+#include "platform/ui/controllers/ViewControllerTransition.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
 // Ownership: controllers are shared (make() gives them); a container owns its children,
 // a presenting controller owns the one it presents, and the back references (parent,
 // presenting controller) do not own.
-class ViewController : public std::enable_shared_from_this<ViewController> {
+class ViewController : public std::enable_shared_from_this<ViewController>, public detail::TransitionParticipant {
 public:
     // The only way to make a controller: the deleter runs willDeallocate() while the
     // object is still whole, since a destructor cannot reach a subclass's override.
@@ -131,6 +132,10 @@ protected:
 
 private:
     friend class Storyboard;
+
+    void transitionWillBegin(bool appearing, bool animated) override { beginAppearanceTransition(appearing, animated); }
+    void transitionDidEnd() override { endAppearanceTransition(); }
+    std::shared_ptr<View> loadedView() override { return isViewLoaded() ? view() : nullptr; }
 
     ViewController& presentationRoot();
     const ViewController& presentationRoot() const;
