@@ -11,11 +11,22 @@
 #include "platform/ui/controllers/TabBarItem.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/controllers/ViewControllerTransition.h"
-#include "platform/ui/controllers/Window.h"
 
 namespace platform {
 
 using detail::ViewControllerTransition;
+
+namespace {
+
+// The window a view is in, or null. A window heads its tree, so it is the tree's root.
+View* windowOf(View& view) {
+    if (!view.window()) return nullptr;
+    View* root = &view;
+    while (root->superview()) root = root->superview();
+    return root;
+}
+
+} // namespace
 
 ViewController::ViewController() = default;
 
@@ -143,7 +154,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     controller->m_presenting = &presenter;
 
     const auto& presentedView = controller->view();
-    Window* window = presenter.isViewLoaded() ? presenter.view()->window() : nullptr;
+    View* window = presenter.isViewLoaded() ? windowOf(*presenter.view()) : nullptr;
     bool visible = presenter.appearanceState() == AppearanceState::Appeared;
     bool moving = animated && visible && window;
     Rect bounds = window ? window->bounds() : Screen::main().bounds();
