@@ -5,7 +5,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
-#include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/drawing/Screen.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/TabBarItem.h"
@@ -55,7 +54,7 @@ const std::shared_ptr<View>& ViewController::view() {
     if (!m_view) {
         loadView();
         if (!m_view) setView(std::make_shared<View>(Screen::main().bounds()));
-        if (m_storyboard) m_storyboard->loadSceneElements(*this, m_sceneIdentifier);
+        if (m_loadSceneElements) m_loadSceneElements(*this);
         viewDidLoad();
     }
     return m_view;

@@ -155,7 +155,9 @@ private:
     ViewController* m_presenting = nullptr;
     std::shared_ptr<ViewController> m_presented;
     std::shared_ptr<const Storyboard> m_storyboard;
-    std::string m_sceneIdentifier;
+    // Set by the storyboard that made this controller: connects its scene's elements
+    // while the view loads.
+    std::function<void(ViewController&)> m_loadSceneElements;
 
     AppearanceState m_appearance = AppearanceState::Disappeared;
     bool m_appearanceAnimated = false;
