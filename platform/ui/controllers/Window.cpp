@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/drawing/Screen.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controllers/ViewControllerTransition.h"
@@ -24,9 +25,11 @@ Window::~Window() {
     if (list.key == this) list.key = nullptr;
 }
 
-// Never destroyed, like the application, so that a window let go at exit still finds it.
+// Never destroyed, like the application, so that a window let go at exit still finds it;
+// forgotten with the rest of the process's state, as the application forgets it.
 Window::Existing& Window::existing() {
     static auto* list = new Existing;
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] { *list = {}; });
     return *list;
 }
 
