@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/components/AlertOverlay.h"
 #include "platform/foundation/TextBounds.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/controllers/Window.h"

@@ -6,17 +6,13 @@
 #include <vector>
 
 #include "platform/components/AlertAction.h"
+#include "platform/components/AlertOverlay.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/ScrollView.h"
 #include "platform/ui/views/View.h"
 
 namespace platform {
-
-class AlertOverlay;
-
-// Whether a tap on the dimmed area around a shown card closes it.
-enum class AlertBackgroundTap { Ignored, Dismisses };
 
 // The alert view with actions: a white card with a title, a message and a row (one or two
 // actions) or a stack (three or more) of buttons at its bottom. Shown over a window on a
@@ -85,6 +81,8 @@ public:
     // As a tap on the button of the first cancel-style action. Answers false, doing
     // nothing, when the card has no such action or is not shown.
     bool cancel();
+    // Escape is a cancel.
+    bool accessibilityPerformEscape() override { return cancel(); }
     // From show() until the overlay has been taken away.
     bool isPresented() const { return !m_overlay.expired(); }
     // Presented and not hiding: its buttons take taps.

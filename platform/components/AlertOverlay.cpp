@@ -6,7 +6,7 @@
 
 namespace platform {
 
-AlertOverlay::AlertOverlay(std::shared_ptr<AlertCard> card, AlertBackgroundTap backgroundTap)
+AlertOverlay::AlertOverlay(std::shared_ptr<View> card, AlertBackgroundTap backgroundTap)
     : m_card(std::move(card)), m_dimmingView(std::make_shared<View>()), m_backgroundTap(backgroundTap) {
     setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     setAccessibilityViewIsModal(true);

@@ -2,10 +2,12 @@
 
 #include <memory>
 
-#include "platform/components/AlertCard.h"
 #include "platform/ui/views/View.h"
 
 namespace platform {
+
+// Whether a tap on the dimmed area around a shown card closes it.
+enum class AlertBackgroundTap { Ignored, Dismisses };
 
 // The full-window layer an alert card stands on: a dimmed background under the card.
 // The overlay fades as a whole, so the card fades with the dimming. It takes every tap
@@ -17,9 +19,9 @@ public:
     static constexpr double hiddenScale = 0.1;
     static constexpr double dimmingAlpha = 0.4;
 
-    AlertOverlay(std::shared_ptr<AlertCard> card, AlertBackgroundTap backgroundTap);
+    AlertOverlay(std::shared_ptr<View> card, AlertBackgroundTap backgroundTap);
 
-    const std::shared_ptr<AlertCard>& card() const { return m_card; }
+    const std::shared_ptr<View>& card() const { return m_card; }
     View& dimmingView() const { return *m_dimmingView; }
     AlertBackgroundTap backgroundTap() const { return m_backgroundTap; }
     bool isDismissing() const { return m_dismissing; }
@@ -29,8 +31,8 @@ public:
     // Animates both out, then leaves the window. A second call does nothing.
     void dismiss();
 
-    // Escape: the card's cancel action, where it has one.
-    bool accessibilityPerformEscape() override { return m_card->cancel(); }
+    // Escape, which reaches the modal overlay, is the card's to take.
+    bool accessibilityPerformEscape() override { return m_card->accessibilityPerformEscape(); }
 
     void layoutSubviews() override;
 
@@ -39,7 +41,7 @@ private:
     void fitCard();
     std::shared_ptr<AlertOverlay> sharedSelf();
 
-    std::shared_ptr<AlertCard> m_card;
+    std::shared_ptr<View> m_card;
     std::shared_ptr<View> m_dimmingView;
     AlertBackgroundTap m_backgroundTap;
     bool m_dismissing = false;

@@ -8,7 +8,7 @@ std::shared_ptr<platform::AlertCard> topAlertCard(const platform::Window& window
     if (window.subviews().empty()) return nullptr;
     auto overlay = std::dynamic_pointer_cast<platform::AlertOverlay>(window.subviews().back());
     if (!overlay) return nullptr;
-    return overlay->card();
+    return std::dynamic_pointer_cast<platform::AlertCard>(overlay->card());
 }
 
 std::vector<std::string> buttonTitles(const platform::AlertCard& card) {

@@ -131,8 +131,8 @@ void Application::receiveRemoteNotification(const Value::Dictionary& payload,
 
 void Application::receiveMemoryWarning() {
     if (auto delegate = m_delegate) delegate->applicationDidReceiveMemoryWarning(*this);
-    auto windows = m_windows;
-    for (Window* window : windows) {
+    auto shown = windows();
+    for (Window* window : shown) {
         if (auto root = window->rootViewController()) {
             forEachController(*root, [](ViewController& controller) { controller.didReceiveMemoryWarning(); });
         }
@@ -142,8 +142,7 @@ void Application::receiveMemoryWarning() {
 void Application::reset() {
     m_delegate.reset();
     m_state = ApplicationState::Active;
-    m_windows.clear();
-    m_keyWindow = nullptr;
+    Window::existing() = {};
     m_opener = nullptr;
     m_canOpen = nullptr;
     m_presenter = nullptr;
@@ -153,11 +152,8 @@ void Application::reset() {
     m_registeredForRemoteNotifications = false;
 }
 
-void Application::windowWasMade(Window* window) { m_windows.push_back(window); }
+Window* Application::keyWindow() const { return Window::existing().key; }
 
-void Application::windowWillGo(Window* window) {
-    std::erase(m_windows, window);
-    if (m_keyWindow == window) m_keyWindow = nullptr;
-}
+const std::vector<Window*>& Application::windows() const { return Window::existing().windows; }
 
 } // namespace platform

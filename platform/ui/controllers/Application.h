@@ -56,8 +56,8 @@ public:
     void terminate();
 
     // Not owned: windows belong to their makers and leave this list when destroyed.
-    Window* keyWindow() const { return m_keyWindow; }
-    const std::vector<Window*>& windows() const { return m_windows; }
+    Window* keyWindow() const;
+    const std::vector<Window*>& windows() const;
 
     // Opening URLs outside the application goes through the opener (the desktop's, or a
     // test's); without one nothing opens and the answer is false.
@@ -100,17 +100,11 @@ public:
     void reset();
 
 private:
-    friend class Window;
     Application() = default;
-    void windowWasMade(Window* window);
-    void windowWillGo(Window* window);
-    void windowBecameKey(Window* window) { m_keyWindow = window; }
     void deliverLocalNotification(const LocalNotification& notification);
 
     std::shared_ptr<ApplicationDelegate> m_delegate;
     ApplicationState m_state = ApplicationState::Active;
-    std::vector<Window*> m_windows;
-    Window* m_keyWindow = nullptr;
     UrlTest m_opener;
     UrlTest m_canOpen;
     NotificationPresenter m_presenter;

@@ -6,7 +6,6 @@
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/foundation/TextBounds.h"
 #include "platform/ui/views/Label.h"
-#include "platform/ui/controllers/NavigationItem.h"
 
 namespace platform {
 namespace {
@@ -24,7 +23,7 @@ NavigationBar::NavigationBar(const Rect& frame) : View(frame), m_titleLabel(std:
 }
 
 NavigationBar::~NavigationBar() {
-    for (auto& item : m_items) item->m_bar = nullptr;
+    for (auto& item : m_items) stopObserving(*item);
 }
 
 void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, Animated animation) {
@@ -60,11 +59,9 @@ std::shared_ptr<NavigationItem> NavigationBar::backItem() const {
 }
 
 // An item shows in one bar at a time: the last that took it.
-void NavigationBar::adopt(const std::shared_ptr<NavigationItem>& item) { item->m_bar = this; }
+void NavigationBar::adopt(const std::shared_ptr<NavigationItem>& item) { observe(*item); }
 
-void NavigationBar::release(const std::shared_ptr<NavigationItem>& item) {
-    if (item->m_bar == this) item->m_bar = nullptr;
-}
+void NavigationBar::release(const std::shared_ptr<NavigationItem>& item) { stopObserving(*item); }
 
 void NavigationBar::itemDidChange(NavigationItem& item, bool animated) {
     if (topItem().get() == &item) showTopItem(animated);

@@ -6,12 +6,12 @@
 
 #include "platform/ui/drawing/AttributedString.h"
 #include "platform/ui/drawing/Color.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/views/View.h"
 
 namespace platform {
 
 class Label;
-class NavigationItem;
 
 // The status bar's height above a navigation bar at the top of the screen.
 inline constexpr double statusBarHeight = 20;
@@ -19,7 +19,7 @@ inline constexpr double statusBarHeight = 20;
 // The bar at the top of a navigation stack (or a presented screen's own): a stack of
 // navigation items, of which the top one is shown: its left and right bar button items'
 // views at the edges and its title (or title view) in the middle.
-class NavigationBar : public View {
+class NavigationBar : public View, private NavigationItem::Observer {
 public:
     static constexpr double height = 44;
     static constexpr double edgeMargin = 8;
@@ -59,8 +59,7 @@ protected:
     void layoutSubviews() override;
 
 private:
-    friend class NavigationItem;
-    void itemDidChange(NavigationItem& item, bool animated);
+    void itemDidChange(NavigationItem& item, bool animated) override;
     void adopt(const std::shared_ptr<NavigationItem>& item);
     void release(const std::shared_ptr<NavigationItem>& item);
     void showTopItem(bool animated);

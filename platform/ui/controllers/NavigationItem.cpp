@@ -1,7 +1,6 @@
 #include "platform/ui/controllers/NavigationItem.h"
 
 #include "platform/ui/controllers/BarButtonItem.h"
-#include "platform/ui/controllers/NavigationBar.h"
 
 namespace platform {
 
@@ -34,7 +33,7 @@ void NavigationItem::setBarItem(Side side, std::shared_ptr<BarButtonItem> item, 
 }
 
 void NavigationItem::changed(bool animated) {
-    if (m_bar) m_bar->itemDidChange(*this, animated);
+    if (m_observer) m_observer->itemDidChange(*this, animated);
 }
 
 } // namespace platform

@@ -10,7 +10,6 @@
 namespace platform {
 
 class BarButtonItem;
-class NavigationBar;
 class View;
 
 // What a navigation bar shows for one controller: a title (or a title view) and a bar
@@ -23,6 +22,19 @@ public:
         Side side;
         std::shared_ptr<BarButtonItem> item; // null: the side was emptied
         bool animated;
+    };
+    // Hears of each change of the items it observes (the bar that shows them). An item has
+    // one observer at a time: the last that took it.
+    class Observer {
+    public:
+        virtual void itemDidChange(NavigationItem& item, bool animated) = 0;
+
+    protected:
+        ~Observer() = default;
+        void observe(NavigationItem& item) { item.m_observer = this; }
+        void stopObserving(NavigationItem& item) {
+            if (item.m_observer == this) item.m_observer = nullptr;
+        }
     };
 
     explicit NavigationItem(std::optional<std::string> title = {});
@@ -43,7 +55,6 @@ public:
     const std::vector<BarItemChange>& barItemChanges() const { return m_changes; }
 
 private:
-    friend class NavigationBar;
     void setBarItem(Side side, std::shared_ptr<BarButtonItem> item, bool animated);
     void changed(bool animated);
 
@@ -52,7 +63,7 @@ private:
     std::shared_ptr<BarButtonItem> m_left;
     std::shared_ptr<BarButtonItem> m_right;
     std::vector<BarItemChange> m_changes;
-    NavigationBar* m_bar = nullptr; // the bar showing it, which clears this when it lets go
+    Observer* m_observer = nullptr; // cleared by the observer when it lets go
 };
 
 } // namespace platform

@@ -237,7 +237,10 @@ std::shared_ptr<ViewController> Storyboard::make(const Scene& scene) const {
         return nullptr;
     }
     controller->m_storyboard = shared_from_this();
-    controller->m_sceneIdentifier = scene.identifier;
+    // The controller's m_storyboard keeps this storyboard for the hook.
+    controller->m_loadSceneElements = [this, identifier = scene.identifier](ViewController& loaded) {
+        loadSceneElements(loaded, identifier);
+    };
     if (scene.title) controller->setTitle(scene.title);
     if (scene.tabBarItem) {
         TabBarItem& item = controller->tabBarItem();

@@ -5,7 +5,6 @@
 #include "platform/ui/views/BarBackground.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/controllers/TabBarButton.h"
-#include "platform/ui/controllers/TabBarItem.h"
 
 namespace platform {
 namespace {
@@ -21,18 +20,14 @@ TabBar::TabBar(const Rect& frame) : View(frame), m_backgroundImageView(std::make
 }
 
 TabBar::~TabBar() {
-    for (auto& item : m_items) {
-        if (item->m_bar == this) item->m_bar = nullptr;
-    }
+    for (auto& item : m_items) stopObserving(*item);
 }
 
 void TabBar::setItems(std::vector<std::shared_ptr<TabBarItem>> items) {
     std::erase(items, nullptr);
-    for (auto& item : m_items) {
-        if (item->m_bar == this) item->m_bar = nullptr;
-    }
+    for (auto& item : m_items) stopObserving(*item);
     m_items = std::move(items);
-    for (auto& item : m_items) item->m_bar = this;
+    for (auto& item : m_items) observe(*item);
     if (std::find(m_items.begin(), m_items.end(), m_selectedItem) == m_items.end()) m_selectedItem = nullptr;
     rebuildButtons();
 }

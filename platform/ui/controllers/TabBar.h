@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "platform/ui/views/View.h"
+#include "platform/ui/controllers/TabBarItem.h"
 
 namespace platform {
 
 class Image;
 class ImageView;
 class TabBarButton;
-class TabBarItem;
 
 // The bar of tabs at the bottom of a tab bar controller: one button per item, side by
 // side in equal widths. A tap on a button goes to the tap handler (the controller), which
 // decides the selection.
-class TabBar : public View {
+class TabBar : public View, private TabBarItem::Observer {
 public:
     static constexpr double height = 49;
     using TapHandler = std::function<void(std::size_t index)>;
@@ -51,8 +51,7 @@ protected:
     void tintColorDidChange() override;
 
 private:
-    friend class TabBarItem;
-    void itemDidChange(const TabBarItem& item);
+    void itemDidChange(const TabBarItem& item) override;
     void rebuildButtons();
     void refreshButtons();
     void updateBackground();

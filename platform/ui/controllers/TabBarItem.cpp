@@ -1,7 +1,5 @@
 #include "platform/ui/controllers/TabBarItem.h"
 
-#include "platform/ui/controllers/TabBar.h"
-
 namespace platform {
 
 TabBarItem::TabBarItem(std::optional<std::string> title, std::shared_ptr<Image> image,
@@ -47,7 +45,7 @@ std::optional<TextAttributes> TabBarItem::titleTextAttributesForState(ControlSta
 }
 
 void TabBarItem::changed() {
-    if (m_bar) m_bar->itemDidChange(*this);
+    if (m_observer) m_observer->itemDidChange(*this);
 }
 
 } // namespace platform

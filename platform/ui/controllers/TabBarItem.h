@@ -11,13 +11,26 @@
 namespace platform {
 
 class Image;
-class TabBar;
 
 // What a tab bar shows for one tab: a title, an image (a selected image while selected),
 // the title's text attributes per control state and a badge. Changes reach the bar that
 // shows the item at once.
 class TabBarItem : public std::enable_shared_from_this<TabBarItem> {
 public:
+    // Hears of each change of the items it observes (the bar that shows them). An item has
+    // one observer at a time: the last that took it.
+    class Observer {
+    public:
+        virtual void itemDidChange(const TabBarItem& item) = 0;
+
+    protected:
+        ~Observer() = default;
+        void observe(TabBarItem& item) { item.m_observer = this; }
+        void stopObserving(TabBarItem& item) {
+            if (item.m_observer == this) item.m_observer = nullptr;
+        }
+    };
+
     explicit TabBarItem(std::optional<std::string> title = {}, std::shared_ptr<Image> image = {},
                         std::shared_ptr<Image> selectedImage = {});
     ~TabBarItem();
@@ -42,7 +55,6 @@ public:
     std::optional<TextAttributes> titleTextAttributesForState(ControlState state) const;
 
 private:
-    friend class TabBar;
     void changed();
 
     std::optional<std::string> m_title;
@@ -51,7 +63,7 @@ private:
     long m_tag = 0;
     std::optional<std::string> m_badgeValue;
     std::map<unsigned, TextAttributes> m_titleAttributes;
-    TabBar* m_bar = nullptr; // the bar showing it, which clears this when it lets go
+    Observer* m_observer = nullptr; // cleared by the observer when it lets go
 };
 
 } // namespace platform

@@ -5,17 +5,27 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
-#include "platform/ui/controllers/Storyboard.h"
 #include "platform/ui/drawing/Screen.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/TabBarItem.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/controllers/ViewControllerTransition.h"
-#include "platform/ui/controllers/Window.h"
 
 namespace platform {
 
 using detail::ViewControllerTransition;
+
+namespace {
+
+// The window a view is in, or null. A window heads its tree, so it is the tree's root.
+View* windowOf(View& view) {
+    if (!view.window()) return nullptr;
+    View* root = &view;
+    while (root->superview()) root = root->superview();
+    return root;
+}
+
+} // namespace
 
 ViewController::ViewController() = default;
 
@@ -44,7 +54,7 @@ const std::shared_ptr<View>& ViewController::view() {
     if (!m_view) {
         loadView();
         if (!m_view) setView(std::make_shared<View>(Screen::main().bounds()));
-        if (m_storyboard) m_storyboard->loadSceneElements(*this, m_sceneIdentifier);
+        if (m_loadSceneElements) m_loadSceneElements(*this);
         viewDidLoad();
     }
     return m_view;
@@ -143,7 +153,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
     controller->m_presenting = &presenter;
 
     const auto& presentedView = controller->view();
-    Window* window = presenter.isViewLoaded() ? presenter.view()->window() : nullptr;
+    View* window = presenter.isViewLoaded() ? windowOf(*presenter.view()) : nullptr;
     bool visible = presenter.appearanceState() == AppearanceState::Appeared;
     bool moving = animated && visible && window;
     Rect bounds = window ? window->bounds() : Screen::main().bounds();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/motion/Animation.h"
+#include "platform/ui/controllers/ViewControllerTransition.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ enum class AppearanceState { Disappeared, Appearing, Appeared, Disappearing };
 // Ownership: controllers are shared (make() gives them); a container owns its children,
 // a presenting controller owns the one it presents, and the back references (parent,
 // presenting controller) do not own.
-class ViewController : public std::enable_shared_from_this<ViewController> {
+class ViewController : public std::enable_shared_from_this<ViewController>, public detail::TransitionParticipant {
 public:
     // The only way to make a controller: the deleter runs willDeallocate() while the
     // object is still whole, since a destructor cannot reach a subclass's override.
@@ -132,6 +133,10 @@ protected:
 private:
     friend class Storyboard;
 
+    void transitionWillBegin(bool appearing, bool animated) override { beginAppearanceTransition(appearing, animated); }
+    void transitionDidEnd() override { endAppearanceTransition(); }
+    std::shared_ptr<View> loadedView() override { return isViewLoaded() ? view() : nullptr; }
+
     ViewController& presentationRoot();
     const ViewController& presentationRoot() const;
     void dismissPresentedChain(bool animated, std::function<void()> completion);
@@ -150,7 +155,9 @@ private:
     ViewController* m_presenting = nullptr;
     std::shared_ptr<ViewController> m_presented;
     std::shared_ptr<const Storyboard> m_storyboard;
-    std::string m_sceneIdentifier;
+    // Set by the storyboard that made this controller: connects its scene's elements
+    // while the view loads.
+    std::function<void(ViewController&)> m_loadSceneElements;
 
     AppearanceState m_appearance = AppearanceState::Disappeared;
     bool m_appearanceAnimated = false;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/ui/views/View.h"
-#include "platform/ui/controllers/ViewController.h"
 
 namespace platform::detail {
 namespace {
@@ -24,11 +23,10 @@ void ViewControllerTransition::run(Steps steps) {
     transition->start();
 }
 
-void ViewControllerTransition::replaceWithoutMotion(std::shared_ptr<ViewController> disappearing,
-                                                    std::shared_ptr<ViewController> appearing,
+void ViewControllerTransition::replaceWithoutMotion(std::shared_ptr<TransitionParticipant> disappearing,
+                                                    std::shared_ptr<TransitionParticipant> appearing,
                                                     bool notifiesAppearance) {
-    std::shared_ptr<View> goingView =
-        disappearing && disappearing->isViewLoaded() ? disappearing->view() : nullptr;
+    std::shared_ptr<View> goingView = disappearing ? disappearing->loadedView() : nullptr;
     run({
         .disappearing = std::move(disappearing),
         .appearing = std::move(appearing),
@@ -55,8 +53,8 @@ void ViewControllerTransition::finishRunning() {
 void ViewControllerTransition::start() {
     bool animated = m_steps.animated;
     if (m_steps.notifiesAppearance) {
-        if (m_steps.disappearing) m_steps.disappearing->beginAppearanceTransition(false, animated);
-        if (m_steps.appearing) m_steps.appearing->beginAppearanceTransition(true, animated);
+        if (m_steps.disappearing) m_steps.disappearing->transitionWillBegin(false, animated);
+        if (m_steps.appearing) m_steps.appearing->transitionWillBegin(true, animated);
     }
     if (!animated) {
         if (m_steps.moveViews) m_steps.moveViews();
@@ -87,8 +85,8 @@ void ViewControllerTransition::finish() {
     if (m_steps.notifiesAppearance) {
         auto& first = m_steps.didOrder == DidOrder::DisappearingFirst ? m_steps.disappearing : m_steps.appearing;
         auto& second = m_steps.didOrder == DidOrder::DisappearingFirst ? m_steps.appearing : m_steps.disappearing;
-        if (first) first->endAppearanceTransition();
-        if (second) second->endAppearanceTransition();
+        if (first) first->transitionDidEnd();
+        if (second) second->transitionDidEnd();
     }
     if (m_steps.completion) m_steps.completion();
 }

@@ -6,10 +6,27 @@
 #include "platform/foundation/RunLoop.h"
 
 namespace platform {
-class ViewController;
+class View;
 }
 
 namespace platform::detail {
+
+class ViewControllerTransition;
+
+// A controller as a transition moves it: told when the change starts and ends, and
+// asked for its view to take away. ViewController implements it; only the transition
+// calls it.
+class TransitionParticipant {
+protected:
+    virtual ~TransitionParticipant() = default;
+
+private:
+    friend class ViewControllerTransition;
+    virtual void transitionWillBegin(bool appearing, bool animated) = 0;
+    virtual void transitionDidEnd() = 0;
+    // Its view when loaded, else none (a transition loads no view).
+    virtual std::shared_ptr<View> loadedView() = 0;
+};
 
 // One change of the controller on screen (push, pop, tab selection, presentation,
 // dismissal): the will-calls at its start, the views moved, and at its end the did-calls
@@ -27,8 +44,8 @@ public:
     enum class DidOrder { DisappearingFirst, AppearingFirst };
 
     struct Steps {
-        std::shared_ptr<ViewController> disappearing; // may be null
-        std::shared_ptr<ViewController> appearing; // may be null
+        std::shared_ptr<TransitionParticipant> disappearing; // may be null
+        std::shared_ptr<TransitionParticipant> appearing; // may be null
         bool animated = false;
         // Whether the two controllers hear appearance calls (their container is on screen).
         bool notifiesAppearance = false;
@@ -44,8 +61,8 @@ public:
     static void run(Steps steps);
     // A change without motion (tabs, a window's root): the disappearing controller's view
     // leaves its superview before the did-calls.
-    static void replaceWithoutMotion(std::shared_ptr<ViewController> disappearing,
-                                     std::shared_ptr<ViewController> appearing, bool notifiesAppearance);
+    static void replaceWithoutMotion(std::shared_ptr<TransitionParticipant> disappearing,
+                                     std::shared_ptr<TransitionParticipant> appearing, bool notifiesAppearance);
     // Ends every running transition at once (its views jump to their end state).
     static void finishRunning();
 

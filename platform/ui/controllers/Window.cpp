@@ -1,6 +1,8 @@
 #include "platform/ui/controllers/Window.h"
 
-#include "platform/ui/controllers/Application.h"
+#include <algorithm>
+
+#include "platform/foundation/ProcessState.h"
 #include "platform/ui/drawing/Screen.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controllers/ViewControllerTransition.h"
@@ -12,12 +14,24 @@ using detail::ViewControllerTransition;
 Window::Window(const Rect& frame) : View(frame) {
     becomeWindow(this);
     setHidden(true);
-    Application::shared().windowWasMade(this);
+    existing().windows.push_back(this);
 }
 
 Window::Window() : Window(Screen::main().bounds()) {}
 
-Window::~Window() { Application::shared().windowWillGo(this); }
+Window::~Window() {
+    auto& list = existing();
+    std::erase(list.windows, this);
+    if (list.key == this) list.key = nullptr;
+}
+
+// Never destroyed, like the application, so that a window let go at exit still finds it;
+// forgotten with the rest of the process's state, as the application forgets it.
+Window::Existing& Window::existing() {
+    static auto* list = new Existing;
+    [[maybe_unused]] static const bool resets = ProcessState::onReset([] { *list = {}; });
+    return *list;
+}
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (controller == m_rootViewController) return;
@@ -51,8 +65,8 @@ void Window::makeKeyAndVisible() {
     }
 }
 
-void Window::makeKeyWindow() { Application::shared().windowBecameKey(this); }
+void Window::makeKeyWindow() { existing().key = this; }
 
-bool Window::isKeyWindow() const { return Application::shared().keyWindow() == this; }
+bool Window::isKeyWindow() const { return existing().key == this; }
 
 } // namespace platform

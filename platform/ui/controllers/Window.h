@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/ui/views/View.h"
 
@@ -30,6 +31,15 @@ public:
     bool isVisible() const { return m_visible && !isHidden(); }
 
 private:
+    friend class Application;
+    // The windows that exist, in the order made, and the key one among them: the
+    // application's lists. Not owned: a window leaves when destroyed.
+    struct Existing {
+        std::vector<Window*> windows;
+        Window* key = nullptr;
+    };
+    static Existing& existing();
+
     void installRootView();
 
     std::shared_ptr<ViewController> m_rootViewController;

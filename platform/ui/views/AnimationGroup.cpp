@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/views/View.h"
-
 namespace platform::detail {
 namespace {
 
@@ -43,15 +41,17 @@ void AnimationGroup::runWithoutAnimation(const std::function<void()>& changes) {
     captureStack().pop_back();
 }
 
-void AnimationGroup::record(View& view, AnimatedProperty property, const AnimatedValue& from, const AnimatedValue& to) {
-    if (view.weak_from_this().expired()) return; // a view nobody shares cannot be animated; it just changes
+void AnimationGroup::record(const std::weak_ptr<AnimationTarget>& view, AnimatedProperty property,
+                            const AnimatedValue& from, const AnimatedValue& to) {
+    auto held = view.lock();
+    if (!held) return; // a view nobody shares cannot be animated; it just changes
     for (Track& track : m_tracks) {
-        if (track.identity == &view && track.property == property && !track.view.expired()) {
+        if (track.identity == held.get() && track.property == property && !track.view.expired()) {
             track.to = to;
             return;
         }
     }
-    m_tracks.push_back({view.weak_from_this(), &view, property, from, to});
+    m_tracks.push_back({view, held.get(), property, from, to});
 }
 
 void AnimationGroup::start() {
@@ -122,7 +122,7 @@ void AnimationGroup::finish() {
     end(!m_interrupted);
 }
 
-void AnimationGroup::interrupt(const View* view, AnimatedProperty property) {
+void AnimationGroup::interrupt(const AnimationTarget* view, AnimatedProperty property) {
     for (Track& track : m_tracks) {
         if (track.active && track.identity == view && track.property == property) {
             track.active = false;

@@ -7,11 +7,26 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/motion/Animation.h"
 
-namespace platform {
-class View;
-}
-
 namespace platform::detail {
+
+class AnimationGroup;
+
+// What an animation group moves: the animatable properties of one view. The view
+// implements it; only the group calls it.
+class AnimationTarget {
+protected:
+    virtual ~AnimationTarget() = default;
+
+private:
+    friend class AnimationGroup;
+    // Sets the value without recording or interrupting anything.
+    virtual void storeAnimated(AnimatedProperty property, const AnimatedValue& value) = 0;
+    // Ends the animation of the property that is running, if any.
+    virtual void interruptAnimation(AnimatedProperty property) = 0;
+    // The group moves the property from now until it detaches.
+    virtual void attachAnimation(AnimatedProperty property, const std::shared_ptr<AnimationGroup>& group) = 0;
+    virtual void detachAnimation(AnimatedProperty property, const AnimationGroup* group) = 0;
+};
 
 // One animate() call: the property changes its block made, moved from their old to
 // their new values by steps on the main run loop, and its completion.
@@ -26,15 +41,16 @@ public:
 
     AnimationGroup(double duration, double delay, AnimationOptions options, AnimationCompletion completion);
     // A view's setter inside the changes block reports its old and new value.
-    void record(View& view, AnimatedProperty property, const AnimatedValue& from, const AnimatedValue& to);
+    void record(const std::weak_ptr<AnimationTarget>& view, AnimatedProperty property, const AnimatedValue& from,
+                const AnimatedValue& to);
     // The view's property is taken over or set directly: it stays where it is now and
     // the group will not finish.
-    void interrupt(const View* view, AnimatedProperty property);
+    void interrupt(const AnimationTarget* view, AnimatedProperty property);
 
 private:
     struct Track {
-        std::weak_ptr<View> view;
-        const View* identity = nullptr;
+        std::weak_ptr<AnimationTarget> view;
+        const AnimationTarget* identity = nullptr;
         AnimatedProperty property;
         AnimatedValue from;
         AnimatedValue to;

@@ -66,7 +66,7 @@ AnimatedValue View::animatedValue(AnimatedProperty property) const {
 
 void View::changeAnimated(AnimatedProperty property, const AnimatedValue& value) {
     if (auto* group = detail::AnimationGroup::capturing()) {
-        group->record(*this, property, animatedValue(property), value);
+        group->record(weak_from_this(), property, animatedValue(property), value);
     } else {
         interruptAnimation(property);
     }

@@ -12,15 +12,13 @@
 #include "platform/ui/drawing/Color.h"
 #include "platform/ui/drawing/ContentMode.h"
 #include "platform/ui/drawing/Geometry.h"
+#include "platform/ui/views/AnimationGroup.h"
 #include "platform/ui/views/Layer.h"
 
 namespace platform {
 
 class GestureRecognizer;
 class Window;
-namespace detail {
-class AnimationGroup;
-}
 
 // The keys the interface answers itself (the rest go to a page, or nowhere). Back is
 // the desktop's "go back" (Alt+Left, the pointer's back button).
@@ -51,7 +49,7 @@ constexpr bool contains(Autoresizing mask, Autoresizing flag) {
 // Geometry is the platform's: `center` in the superview's coordinates, `bounds` in the
 // view's own (its origin is the scroll position), a transform about the centre; the frame
 // is derived from those three.
-class View : public std::enable_shared_from_this<View> {
+class View : public std::enable_shared_from_this<View>, public detail::AnimationTarget {
 public:
     explicit View(const Rect& frame = {});
     virtual ~View();
@@ -183,7 +181,6 @@ protected:
     void becomeWindow(Window* window);
 
 private:
-    friend class detail::AnimationGroup;
     struct RunningAnimation {
         AnimatedProperty property;
         std::weak_ptr<detail::AnimationGroup> group;
@@ -193,10 +190,10 @@ private:
     // A setter's change: recorded by an animation being built, else it ends a running
     // animation of the property.
     void changeAnimated(AnimatedProperty property, const AnimatedValue& value);
-    void storeAnimated(AnimatedProperty property, const AnimatedValue& value);
-    void attachAnimation(AnimatedProperty property, const std::shared_ptr<detail::AnimationGroup>& group);
-    void detachAnimation(AnimatedProperty property, const detail::AnimationGroup* group);
-    void interruptAnimation(AnimatedProperty property);
+    void storeAnimated(AnimatedProperty property, const AnimatedValue& value) override;
+    void attachAnimation(AnimatedProperty property, const std::shared_ptr<detail::AnimationGroup>& group) override;
+    void detachAnimation(AnimatedProperty property, const detail::AnimationGroup* group) override;
+    void interruptAnimation(AnimatedProperty property) override;
 
     void resizeSubviews(Size oldSize);
     void autoresize(Size oldSuperSize, Size newSuperSize);

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "platform/foundation/Url.h"
+#include "platform/web/testing/SimulatedCookieJar.h"
 #include "platform/web/testing/SimulatedSite.h"
 #include "platform/web/WebEngineContext.h"
 
@@ -18,7 +16,8 @@ public:
     static constexpr const char* userAgentText =
         "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)";
 
-    explicit SimulatedWebContext(std::shared_ptr<SimulatedSite> site) : m_site(std::move(site)) {}
+    explicit SimulatedWebContext(std::shared_ptr<SimulatedSite> site)
+        : m_site(std::move(site)), m_cookies(std::make_shared<SimulatedCookieJar>()) {}
 
     // Makes the simulated engine on this site the installed backend (tests).
     static void installBackend(std::shared_ptr<SimulatedSite> site);
@@ -26,16 +25,12 @@ public:
     SimulatedSite& site() const { return *m_site; }
     std::string defaultUserAgent() const override { return userAgentText; }
 
-    void setCookies(const Url& url, const std::map<std::string, std::string>& cookies);
-    // The "Cookie" header text for the URL's host ("a=1; b=2"), or none.
-    std::optional<std::string> cookieHeader(const Url& url) const;
-
 protected:
     std::shared_ptr<WebEngine> makeEngineImpl() override;
 
 private:
     std::shared_ptr<SimulatedSite> m_site;
-    std::map<std::string, std::map<std::string, std::string>> m_cookiesByHost;
+    std::shared_ptr<SimulatedCookieJar> m_cookies;
 };
 
 } // namespace platform

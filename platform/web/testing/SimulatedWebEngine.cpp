@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/web/testing/SimulatedWebContext.h"
 #include "platform/web/WebErrors.h"
 
 namespace platform {
@@ -34,17 +33,11 @@ NavigationAction mainFrameAction(UrlRequest request, NavigationType type) {
 
 } // namespace
 
-SimulatedWebEngine::SimulatedWebEngine(std::shared_ptr<SimulatedWebContext> context) : WebEngine(std::move(context)) {}
+SimulatedWebEngine::SimulatedWebEngine(std::shared_ptr<WebEngineContext> context, std::shared_ptr<SimulatedSite> site,
+                                       std::shared_ptr<SimulatedCookieJar> cookies)
+    : WebEngine(std::move(context)), m_site(std::move(site)), m_cookies(std::move(cookies)) {}
 
 SimulatedWebEngine::~SimulatedWebEngine() = default;
-
-SimulatedWebContext& SimulatedWebEngine::simulatedContext() const {
-    return static_cast<SimulatedWebContext&>(*context());
-}
-
-SimulatedSite& SimulatedWebEngine::site() const {
-    return simulatedContext().site();
-}
 
 void SimulatedWebEngine::later(double delay, std::optional<std::uint64_t> navigationId, std::function<void()> step) {
     auto run = [weak = weak_from_this(), navigationId, step = std::move(step)] {
@@ -202,7 +195,7 @@ void SimulatedWebEngine::commit(const SimulatedPage& page) {
     bool couldGoBack = canGoBack();
 
     m_document = SimulatedDocument(committed.request, page);
-    simulatedContext().setCookies(*committed.request.url(), page.cookies);
+    m_cookies->setCookies(*committed.request.url(), page.cookies);
     if (pending.historyIndex) {
         m_historyIndex = *pending.historyIndex;
         m_history[m_historyIndex] = committed.request;
@@ -270,7 +263,7 @@ void SimulatedWebEngine::requestFrame(const std::string& address) {
 void SimulatedWebEngine::receive(const UrlRequest& request, bool mainFrame) {
     UrlRequest sent = request;
     sent.setValueForHTTPHeaderField(userAgent(), "User-Agent");
-    sent.setValueForHTTPHeaderField(simulatedContext().cookieHeader(*request.url()), "Cookie");
+    sent.setValueForHTTPHeaderField(m_cookies->cookieHeader(*request.url()), "Cookie");
     site().receive(ReceivedRequest{std::move(sent), mainFrame});
 }
 
@@ -283,7 +276,7 @@ void SimulatedWebEngine::setProgress(double progress) {
 ScriptResult SimulatedWebEngine::runScript(const std::string& script) {
     std::optional<Url> shown = url();
     SimulatedDocument::Environment environment{userAgent(), ""};
-    if (shown) environment.cookies = simulatedContext().cookieHeader(*shown).value_or("");
+    if (shown) environment.cookies = m_cookies->cookieHeader(*shown).value_or("");
     ScriptResult result = m_document.evaluate(script, environment);
     // A frame added to a page that has loaded comes at once (on the next turn).
     if (m_document.isComplete()) {

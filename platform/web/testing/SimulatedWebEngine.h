@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/web/testing/SimulatedCookieJar.h"
 #include "platform/web/testing/SimulatedDocument.h"
+#include "platform/web/testing/SimulatedSite.h"
 #include "platform/web/WebEngine.h"
 
 namespace platform {
 
-class SimulatedWebContext;
-
-// The headless engine of tests: it loads the pages of its context's SimulatedSite, with
+// The headless engine of tests: it loads the pages of its context's SimulatedSite (and
+// keeps the cookies they set in the context's jar), with
 // every step on the main run loop's clock.
 //
 // A navigation: the decision on the next turn; when allowed, a navigation in progress is
@@ -26,7 +27,8 @@ class SimulatedWebContext;
 // "https://site/".
 class SimulatedWebEngine : public WebEngine, public std::enable_shared_from_this<SimulatedWebEngine> {
 public:
-    explicit SimulatedWebEngine(std::shared_ptr<SimulatedWebContext> context);
+    SimulatedWebEngine(std::shared_ptr<WebEngineContext> context, std::shared_ptr<SimulatedSite> site,
+                       std::shared_ptr<SimulatedCookieJar> cookies);
     ~SimulatedWebEngine() override;
 
     // The simulated engine behind a web view's engine, or nullptr for another backend.
@@ -75,8 +77,7 @@ private:
         bool committed = false;
     };
 
-    SimulatedSite& site() const;
-    SimulatedWebContext& simulatedContext() const;
+    SimulatedSite& site() const { return *m_site; }
     // Runs `step` on a later turn (after `delay`) while this engine lives and, when
     // `navigationId` is given, while that navigation is still the one in progress. The
     // engine stays alive for the whole step, even if its owner lets it go meanwhile.
@@ -97,6 +98,8 @@ private:
     void setProgress(double progress);
     ScriptResult runScript(const std::string& script);
 
+    std::shared_ptr<SimulatedSite> m_site;
+    std::shared_ptr<SimulatedCookieJar> m_cookies;
     SimulatedDocument m_document;
     std::optional<Pending> m_navigation;
     std::uint64_t m_lastNavigationId = 0;

@@ -100,6 +100,16 @@ TEST_F(NavigationBarTest, OnlyTheTopItemIsShownAndAnItemLeavingTheBarNoLongerRea
     EXPECT_EQ(bar->titleLabel().text(), "changed below");
 }
 
+// The bar that took an item last shows its changes, even after the one before it is gone.
+TEST_F(NavigationBarTest, AnItemTakenByAnotherBarStillReachesItWhenTheFirstBarGoes) {
+    bar->pushNavigationItem(item);
+    auto other = std::make_shared<NavigationBar>(Rect(0, 20, 320, 44));
+    other->pushNavigationItem(item);
+    bar.reset();
+    item->setTitle("changed");
+    EXPECT_EQ(other->titleLabel().text(), "changed");
+}
+
 TEST_F(NavigationBarTest, ATitleViewTakesThePlaceOfTheTitle) {
     bar->pushNavigationItem(item);
     auto logo = std::make_shared<View>(Rect(0, 0, 100, 30));
