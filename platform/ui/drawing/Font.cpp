@@ -3,7 +3,6 @@
 #include <array>
 #include <string_view>
 
-#include "platform/ui/drawing/TextLayout.h"
 
 namespace platform {
 namespace {
@@ -44,23 +43,5 @@ std::optional<Font> Font::named(const std::string& faceName, double pointSize) {
 }
 
 Font Font::withSize(double pointSize) const { return Font(m_name, m_family, m_weight, pointSize); }
-
-double Font::lineHeight() const { return sizeOfText("X").height; }
-
-Size Font::sizeOfText(const std::string& text) const {
-    TextLayout::Options options;
-    options.font = *this;
-    options.numberOfLines = 0;
-    return TextLayout(AttributedString(text), options).size();
-}
-
-Size Font::sizeOfText(const std::string& text, double width) const {
-    TextLayout::Options options;
-    options.font = *this;
-    options.numberOfLines = 0;
-    options.lineBreakMode = LineBreakMode::WordWrap;
-    options.width = width;
-    return TextLayout(AttributedString(text), options).size();
-}
 
 } // namespace platform

@@ -27,13 +27,6 @@ public:
     double pointSize() const { return m_pointSize; }
     Font withSize(double pointSize) const;
 
-    // The distance between baselines of single-spaced lines.
-    double lineHeight() const;
-    // The text on one line (line breaks still break).
-    Size sizeOfText(const std::string& text) const;
-    // The text wrapped at word boundaries within `width` (longer words at characters).
-    Size sizeOfText(const std::string& text, double width) const;
-
     bool operator==(const Font&) const = default;
 
 private:

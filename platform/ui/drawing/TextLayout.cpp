@@ -146,4 +146,22 @@ void TextLayout::draw(cairo_t* cairo, Point origin, const Color& color) const {
     cairo_restore(cairo);
 }
 
+Size TextLayout::sizeOfText(const Font& font, const std::string& text) {
+    Options options;
+    options.font = font;
+    options.numberOfLines = 0;
+    return TextLayout(AttributedString(text), options).size();
+}
+
+Size TextLayout::sizeOfText(const Font& font, const std::string& text, double width) {
+    Options options;
+    options.font = font;
+    options.numberOfLines = 0;
+    options.lineBreakMode = LineBreakMode::WordWrap;
+    options.width = width;
+    return TextLayout(AttributedString(text), options).size();
+}
+
+double TextLayout::lineHeight(const Font& font) { return sizeOfText(font, "X").height; }
+
 } // namespace platform

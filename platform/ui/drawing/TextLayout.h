@@ -3,6 +3,7 @@
 #include <pango/pango.h>
 
 #include <optional>
+#include <string>
 
 #include "platform/ui/drawing/AttributedString.h"
 #include "platform/ui/drawing/Geometry.h"
@@ -27,6 +28,13 @@ public:
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
+
+    // Plain text in one font: on one line (line breaks still break), or wrapped at word
+    // boundaries within `width` (longer words at characters).
+    static Size sizeOfText(const Font& font, const std::string& text);
+    static Size sizeOfText(const Font& font, const std::string& text, double width);
+    // The distance between baselines of single-spaced lines.
+    static double lineHeight(const Font& font);
 
     // The size of the laid-out text (width of the widest line).
     Size size() const;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/components/AlertCard.h"
+#include "platform/ui/drawing/TextLayout.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/TextPieces.h"
 
@@ -79,7 +80,7 @@ TEST(AlertCardLayout, TextHangsFromTheTopAndTheCardIsAsHighAsItsContent) {
     EXPECT_GT(title.height(), 0);
     EXPECT_EQ(message.minY(), title.maxY() + 8);
     EXPECT_EQ(message.width(), 250);
-    EXPECT_GT(message.height(), 1.5 * card->messageLabel().font().lineHeight()); // wrapped
+    EXPECT_GT(message.height(), 1.5 * TextLayout::lineHeight(card->messageLabel().font())); // wrapped
     EXPECT_EQ(button.minY(), message.maxY() + 20);
     EXPECT_EQ(card->frame(), Rect(47.5, 200, 280, button.maxY() + 15));
 }

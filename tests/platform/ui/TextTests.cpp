@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ui/drawing/TextLayout.h"
 #include "platform/ui/views/Label.h"
 
 namespace platform {
@@ -20,26 +21,26 @@ TEST(Font, MeasurementGrowsWithTextAndSize) {
     Font font = Font::systemFont(15);
     double previous = 0;
     for (const std::string text : {"a", "ab", "abc", "abc def", "abc def ghi"}) {
-        double width = font.sizeOfText(text).width;
+        double width = TextLayout::sizeOfText(font, text).width;
         EXPECT_GT(width, previous) << text;
         previous = width;
     }
-    EXPECT_EQ(font.sizeOfText("").width, 0);
-    EXPECT_GT(font.withSize(30).sizeOfText("abc").width, font.sizeOfText("abc").width);
-    EXPECT_GT(Font::boldSystemFont(15).sizeOfText("abc def").width, font.sizeOfText("abc def").width);
+    EXPECT_EQ(TextLayout::sizeOfText(font, "").width, 0);
+    EXPECT_GT(TextLayout::sizeOfText(font.withSize(30), "abc").width, TextLayout::sizeOfText(font, "abc").width);
+    EXPECT_GT(TextLayout::sizeOfText(Font::boldSystemFont(15), "abc def").width, TextLayout::sizeOfText(font, "abc def").width);
     // Roughly a line of the font's size.
-    EXPECT_GT(font.lineHeight(), 15);
-    EXPECT_LT(font.lineHeight(), 25);
+    EXPECT_GT(TextLayout::lineHeight(font), 15);
+    EXPECT_LT(TextLayout::lineHeight(font), 25);
 }
 
 TEST(Font, WrappingInAWidthAddsLines) {
     Font font = Font::systemFont(15);
     std::string text = "one two three four five six seven eight nine ten";
-    Size single = font.sizeOfText(text);
-    Size wrapped = font.sizeOfText(text, 100);
+    Size single = TextLayout::sizeOfText(font, text);
+    Size wrapped = TextLayout::sizeOfText(font, text, 100);
     EXPECT_LE(wrapped.width, 100);
     EXPECT_GE(wrapped.height, 3 * single.height - 1);
-    EXPECT_EQ(font.sizeOfText("中文的文字", 1000), font.sizeOfText("中文的文字"));
+    EXPECT_EQ(TextLayout::sizeOfText(font, "中文的文字", 1000), TextLayout::sizeOfText(font, "中文的文字"));
 }
 
 TEST(Label, FitsItsTextAndWrapsOnlyWithMoreLines) {
@@ -67,8 +68,8 @@ TEST(Label, ShrinksTheFontToFitButNotBelowTheMinimumScale) {
     label->setText("A much longer title");
     double shrunk = label->displayedFont().pointSize();
     EXPECT_LT(shrunk, 12);
-    EXPECT_LE(label->displayedFont().sizeOfText("A much longer title").width, 70);
-    EXPECT_GT(label->displayedFont().withSize(shrunk + 0.1).sizeOfText("A much longer title").width, 70);
+    EXPECT_LE(TextLayout::sizeOfText(label->displayedFont(), "A much longer title").width, 70);
+    EXPECT_GT(TextLayout::sizeOfText(label->displayedFont().withSize(shrunk + 0.1), "A much longer title").width, 70);
 
     label->setMinimumScaleFactor(0.9);
     EXPECT_NEAR(label->displayedFont().pointSize(), 10.8, 1e-9);
@@ -91,7 +92,7 @@ TEST(Label, AttributedTextReplacesPlainTextAndKeepsItsRuns) {
     EXPECT_EQ(label->attributedText()->paragraphStyle(), centred);
     EXPECT_EQ(label->attributedText()->attributesAt(text.string().size() - 1).foregroundColor, Color::rgb8(125, 127, 127));
     label->setNumberOfLines(0);
-    EXPECT_GT(label->sizeThatFits({300, 0}).height, Font::boldSystemFont(18).lineHeight() + 10);
+    EXPECT_GT(label->sizeThatFits({300, 0}).height, TextLayout::lineHeight(Font::boldSystemFont(18)) + 10);
 }
 
 } // namespace
