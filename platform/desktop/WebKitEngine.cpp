@@ -5,12 +5,13 @@
 
 #include "platform/desktop/UserAgentText.h"
 #include "platform/desktop/WebKitConversions.h"
-#include "platform/desktop/WebKitEngineContext.h"
 #include "platform/desktop/WebKitPageChrome.h"
 #include "platform/desktop/WebKitPageMessages.h"
 #include "platform/desktop/WebKitPageScroll.h"
+#include "platform/desktop/WebKitSharedProcess.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/web/WebEngineContext.h"
 #include "platform/web/WebErrors.h"
 
 namespace platform {
@@ -19,17 +20,17 @@ namespace {
 // A view related to the context's first one, so that they share its web process, with
 // settings of its own (a related view would otherwise share the first one's, and with
 // them its user agent) and user content of its own (its pages' messages).
-WebKitWebView* makeView(WebKitEngineContext& context) {
+WebKitWebView* makeView(WebKitSharedProcess& process) {
     GObjectRef<WebKitSettings> settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
     auto content = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     WebKitPageMessages::addTo(content.get());
     WebKitPageScroll::addTo(content.get());
     WebKitFormPosts::addTo(content.get());
     WebKitPageChrome::addTo(content.get());
-    WebKitWebView* related = context.relatedView();
+    WebKitWebView* related = process.relatedView();
     auto* view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", settings.get(),
                                         "user-content-manager", content.get(), nullptr)
-                         : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.webContext(), "settings",
+                         : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", process.webContext(), "settings",
                                         settings.get(), "user-content-manager", content.get(), nullptr);
     return WEBKIT_WEB_VIEW(view);
 }
@@ -74,12 +75,12 @@ void WebKitEngine::onScriptAnswered(GObject* view, GAsyncResult* result, gpointe
     (*pending)->answer(WebKitConversions::scriptResult(value.get(), error.get()));
 }
 
-WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
-    : WebEngine(context),
-      m_view(GObjectRef<WebKitWebView>::adopt(makeView(*context))),
+WebKitEngine::WebKitEngine(std::shared_ptr<WebEngineContext> context, std::shared_ptr<WebKitSharedProcess> process)
+    : WebEngine(std::move(context)), m_process(std::move(process)),
+      m_view(GObjectRef<WebKitWebView>::adopt(makeView(*m_process))),
       m_evaluations(GObjectRef<GCancellable>::adopt(g_cancellable_new())) {
     WebKitWebView* view = m_view.get();
-    context->addView(view);
+    m_process->addView(view);
     g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     g_signal_connect(view, "create", G_CALLBACK(onCreate), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), this);
@@ -98,8 +99,7 @@ WebKitEngine::WebKitEngine(std::shared_ptr<WebKitEngineContext> context)
 
 WebKitEngine::~WebKitEngine() {
     WebKitWebView* view = m_view.get();
-    WebKitEngineContext& webKitContext = this->webKitContext();
-    webKitContext.removeView(view);
+    m_process->removeView(view);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view), this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view), this);
     g_signal_handlers_disconnect_by_data(view, this);
@@ -111,8 +111,8 @@ WebKitEngine::~WebKitEngine() {
         auto pending = each.lock();
         return pending && !pending->isAnswered();
     });
-    if (scriptRunning && webKitContext.relatedView()) {
-        webKitContext.checkWebProcessAnswers(m_scriptAnswerBound);
+    if (scriptRunning && m_process->relatedView()) {
+        m_process->checkWebProcessAnswers(m_scriptAnswerBound);
     } else if (scriptRunning) {
         webkit_web_view_terminate_web_process(view);
     }
@@ -143,27 +143,26 @@ void WebKitEngine::loadImpl(const UrlRequest& request) {
     }
     m_lostPage.reset();
     // A load asked while another waits for the shared web process replaces it.
-    if (m_navigation.isWaiting() || !webKitContext().admitsLoad(m_view.get(), resumeWaiting())) {
+    if (m_navigation.isWaiting() || !m_process->admitsLoad(m_view.get(), resumeWaiting())) {
         m_navigation.waitToLoad(request);
         return;
     }
     m_navigation.ask(request);
     webkit_web_view_load_request(m_view.get(), WebKitConversions::toWebKit(request).get());
-    if (!webKitContext().processStarted()) askAgainUnlessStarted(request, firstLoadStartBound);
+    if (!m_process->processStarted()) askAgainUnlessStarted(request, firstLoadStartBound);
 }
 
 void WebKitEngine::askAgainUnlessStarted(const UrlRequest& request, double seconds) {
     // The watch ends when the load is decided, started or stopped, when its web process
     // ends, or when another navigation is asked (a newer load watches for itself).
     m_navigation.watchAskedLoad(RunLoop::main().watchRealTimeDeadline(seconds, [this, request, seconds] {
-        if (webKitContext().processStarted()) return;
+        if (m_process->processStarted()) return;
         NSLog("the first load of %@ did not start within %0.0f s: it is asked again", request.url(), seconds);
         webkit_web_view_load_request(m_view.get(), WebKitConversions::toWebKit(request).get());
         askAgainUnlessStarted(request, seconds * 2);
     }));
 }
 
-WebKitEngineContext& WebKitEngine::webKitContext() const { return static_cast<WebKitEngineContext&>(*context()); }
 
 void WebKitEngine::onPostSubmitted(GObject* view, GAsyncResult* result, gpointer data) {
     std::unique_ptr<LoadFallback> fallback(static_cast<LoadFallback*>(data));
@@ -192,7 +191,7 @@ void WebKitEngine::reloadImpl() {
     m_lostPage.reset();
     // A load waiting for the shared web process brings a fresh page anyway.
     if (m_navigation.isWaiting()) return;
-    if (!webKitContext().admitsLoad(m_view.get(), resumeWaiting())) {
+    if (!m_process->admitsLoad(m_view.get(), resumeWaiting())) {
         m_navigation.waitToReload();
         return;
     }
@@ -212,7 +211,7 @@ std::function<void()> WebKitEngine::resumeWaiting() {
 }
 
 void WebKitEngine::stopLoadingImpl() {
-    if (m_navigation.stop()) webKitContext().loadEndedUnstarted(m_view.get());
+    if (m_navigation.stop()) m_process->loadEndedUnstarted(m_view.get());
     webkit_web_view_stop_loading(m_view.get());
 }
 
@@ -379,7 +378,7 @@ bool WebKitEngine::decideNavigation(WebKitNavigationAction* navigationAction) {
     // The client's decision may have let go of the engine (its screen closed).
     if (engine.expired()) return allowed;
     if (allowed && !embedded && !action.isRedirect) m_navigation.allow(action.request);
-    if (!allowed && requested) webKitContext().loadEndedUnstarted(m_view.get());
+    if (!allowed && requested) m_process->loadEndedUnstarted(m_view.get());
     return allowed;
 }
 
@@ -437,7 +436,7 @@ void WebKitEngine::reportEnded(const WebKitNavigationState::Underway& ended, con
 
 void WebKitEngine::navigationStarted() {
     auto [navigation, replaced] = m_navigation.start(viewAddress());
-    webKitContext().loadStarted();
+    m_process->loadStarted();
     // WebKitGTK leaves a navigation it replaces without an end.
     reportEnded(replaced, WebErrors::cancelled());
     deliver([navigation](WebEngineClient& client) { client.didStartProvisionalNavigation(navigation); });
@@ -540,7 +539,7 @@ void WebKitEngine::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTermin
     }
     self->reportEnded(self->m_navigation.processEnded(), WebErrors::urlError(-1));
     // The pages coming back are the first of a new web process: they load one at a time.
-    self->webKitContext().webProcessEnded();
+    self->m_process->webProcessEnded();
     // Pages of the other views of the context went with the shared process.
     bool endedItself = std::exchange(self->m_endedOwnProcess, false);
     self->m_lostPage = endedItself ? std::nullopt : self->urlImpl();

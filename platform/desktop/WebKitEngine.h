@@ -16,7 +16,7 @@
 
 namespace platform {
 
-class WebKitEngineContext;
+class WebKitSharedProcess;
 
 // A web engine on a WebKitGTK web view.
 //
@@ -38,7 +38,7 @@ class WebKitEngineContext;
 // POST forms a page submits reach the client with their bodies.
 //
 // Until the shared web process has started a page loading, the engines of one context
-// load one at a time (WebKitEngineContext::admitsLoad): a load waits, unreported, for the
+// load one at a time (WebKitSharedProcess::admitsLoad): a load waits, unreported, for the
 // first one to start.
 //
 // The engines of one context share a web process. When it ends, every engine's page goes;
@@ -51,7 +51,8 @@ public:
     // stuck: its web process is ended, so that the view can load again.
     static constexpr double defaultScriptAnswerBound = 10.0;
 
-    explicit WebKitEngine(std::shared_ptr<WebKitEngineContext> context);
+    // Made by its context, whose views share `process`.
+    WebKitEngine(std::shared_ptr<WebEngineContext> context, std::shared_ptr<WebKitSharedProcess> process);
     ~WebKitEngine() override;
 
     // The WebKitGTK engine behind a web view's engine, or nullptr for another backend.
@@ -115,7 +116,6 @@ private:
     void showPage(UrlRequest request);
     std::optional<Url> viewAddress() const;
 
-    WebKitEngineContext& webKitContext() const;
     void endStuckPage();
     // After the web process ended: the page shown comes back once the view is visible.
     void comeBackIfVisible();
@@ -125,6 +125,7 @@ private:
     // WebEngineContext::makeEngine, which shares it).
     std::function<void()> whileAlive(std::function<void()> task);
 
+    std::shared_ptr<WebKitSharedProcess> m_process;
     GObjectRef<WebKitWebView> m_view;
     GObjectRef<GCancellable> m_evaluations;
     std::vector<std::weak_ptr<PendingScript>> m_pendingScripts;
