@@ -7,7 +7,6 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/drawing/Screen.h"
 #include "platform/ui/motion/SwipeGestureRecognizer.h"
-#include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/controllers/ViewControllerTransition.h"
 
@@ -117,7 +116,7 @@ void NavigationController::replaceStack(std::vector<std::shared_ptr<ViewControll
     std::vector<std::shared_ptr<NavigationItem>> items;
     for (auto& controller : m_stack) items.push_back(controller->navigationItem().shared_from_this());
     m_navigationBar->setItems(std::move(items), moving ? Animated::Yes : Animated::No);
-    if (auto* tabs = tabBarController()) tabs->updateTabBarVisibility();
+    bottomBarWishChanged();
 
     auto letGo = [weak = weak_from_this(), leaving]() {
         auto self = weak.lock();

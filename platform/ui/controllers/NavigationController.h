@@ -43,6 +43,7 @@ public:
 
 protected:
     void loadView() override;
+    NavigationController* asNavigationController() override { return this; }
 
 private:
     enum class Direction { Forward, Backward };

@@ -45,6 +45,8 @@ public:
 
 protected:
     void loadView() override;
+    TabBarController* asTabBarController() override { return this; }
+    void childBottomBarWishChanged() override { updateTabBarVisibility(); }
 
 private:
     // Shows the selected child in place of `previous`.

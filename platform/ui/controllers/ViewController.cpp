@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
-#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/drawing/Screen.h"
-#include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/TabBarItem.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/controllers/ViewControllerTransition.h"
@@ -104,16 +102,22 @@ void ViewController::removeFromParentViewController() {
 
 NavigationController* ViewController::navigationController() const {
     for (ViewController* ancestor = m_parent; ancestor; ancestor = ancestor->m_parent) {
-        if (auto* navigation = dynamic_cast<NavigationController*>(ancestor)) return navigation;
+        if (auto* navigation = ancestor->asNavigationController()) return navigation;
     }
     return nullptr;
 }
 
 TabBarController* ViewController::tabBarController() const {
     for (ViewController* ancestor = m_parent; ancestor; ancestor = ancestor->m_parent) {
-        if (auto* tabs = dynamic_cast<TabBarController*>(ancestor)) return tabs;
+        if (auto* tabs = ancestor->asTabBarController()) return tabs;
     }
     return nullptr;
+}
+
+void ViewController::bottomBarWishChanged() {
+    for (ViewController* ancestor = m_parent; ancestor; ancestor = ancestor->m_parent) {
+        if (ancestor->asTabBarController()) return ancestor->childBottomBarWishChanged();
+    }
 }
 
 // Presentation.

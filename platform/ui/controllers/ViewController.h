@@ -126,6 +126,15 @@ protected:
     // The children that appear and disappear with this controller: by default those
     // whose views are loaded and inside this controller's view.
     virtual std::vector<ViewController*> childrenForAppearance() const;
+
+    // Which container kind this controller is, so that a child finds its nearest container
+    // without the base knowing the containers (each answers for its own kind).
+    virtual NavigationController* asNavigationController() { return nullptr; }
+    virtual TabBarController* asTabBarController() { return nullptr; }
+    // What this controller's children want of the bottom bar changed: the nearest tab bar
+    // controller above hears it.
+    void bottomBarWishChanged();
+    virtual void childBottomBarWishChanged() {}
     // Containers: puts a child's view into this controller's view, filling it, below
     // `below` (on top when null).
     void insertChildView(ViewController& child, const View* below);
