@@ -98,7 +98,6 @@ CURL* CurlTransfer::takeHandleForReuse() {
 
 CurlTransfer::~CurlTransfer() {
     if (m_handle) curl_easy_cleanup(m_handle);
-    curl_slist_free_all(m_headerList);
 }
 
 bool CurlTransfer::setMethodAndBody(const UrlRequest& request) {
@@ -126,21 +125,34 @@ bool CurlTransfer::setMethodAndBody(const UrlRequest& request) {
 }
 
 void CurlTransfer::setHeaderFields(const UrlRequest& request, bool sendsBody) {
-    std::string line;
+    std::size_t lines = 0;
     request.forEachHTTPHeaderField([&](const std::string& name, const std::string& value) {
         // curl writes the length of the body it sends; a different one would break framing.
         if (ascii::equalsIgnoringCase(name, "content-length")) return;
         // "Name;" is curl's way of sending a field with an empty value.
-        line.assign(name).append(value.empty() ? ";" : ": ").append(value);
-        m_headerList = curl_slist_append(m_headerList, line.c_str());
+        m_headerText.append(name).append(value.empty() ? ";" : ": ").append(value).push_back('\0');
+        ++lines;
     });
     // Only the fields the request names: curl would add a form content type to any body
     // and hold a larger one back for "100 Continue".
     if (sendsBody && !request.valueForHTTPHeaderField("Content-Type")) {
-        m_headerList = curl_slist_append(m_headerList, "Content-Type:");
+        m_headerText.append("Content-Type:").push_back('\0');
+        ++lines;
     }
-    if (sendsBody && !request.valueForHTTPHeaderField("Expect")) m_headerList = curl_slist_append(m_headerList, "Expect:");
-    curl_easy_setopt(m_handle, CURLOPT_HTTPHEADER, m_headerList);
+    if (sendsBody && !request.valueForHTTPHeaderField("Expect")) {
+        m_headerText.append("Expect:").push_back('\0');
+        ++lines;
+    }
+    if (lines == 0) return;
+    // The text is complete: the nodes point into it from here on.
+    m_headerList.resize(lines);
+    char* line = m_headerText.data();
+    for (std::size_t i = 0; i < lines; ++i) {
+        m_headerList[i].data = line;
+        m_headerList[i].next = i + 1 < lines ? &m_headerList[i + 1] : nullptr;
+        line += std::char_traits<char>::length(line) + 1;
+    }
+    curl_easy_setopt(m_handle, CURLOPT_HTTPHEADER, m_headerList.data());
 }
 
 std::size_t CurlTransfer::receiveBody(char* data, std::size_t size, std::size_t count, void* self) {
@@ -226,7 +238,7 @@ HttpResult CurlTransfer::outcome(CURLcode code) {
         url = Url::fromString(finalUrl);
     }
     HttpResponse response(std::move(url), static_cast<int>(status), std::move(m_body));
-    for (const auto& [name, value] : m_headerFields) response.addHeaderField(name, value);
+    response.addHeaderFields(std::move(m_headerFields));
     return response;
 }
 

@@ -57,7 +57,10 @@ private:
 
     CURL* m_handle = nullptr;
     bool m_namesAuthorities = false; // a file of certificate authorities was set
-    curl_slist* m_headerList = nullptr;
+    // The request's header lines, NUL-separated, and curl's list over them: two allocations
+    // however many fields, where curl_slist_append makes two a field.
+    std::string m_headerText;
+    std::vector<curl_slist> m_headerList;
     std::optional<Url> m_requestUrl; // the reply's URL, unless a redirect led elsewhere
     Bytes m_requestBody;
 

@@ -43,14 +43,30 @@ std::optional<std::string> HttpResponse::valueForHTTPHeaderField(std::string_vie
 }
 
 void HttpResponse::addHeaderField(std::string_view name, std::string_view value) {
-    for (auto& field : m_headers) {
-        if (!ascii::equalsIgnoringCase(field.name, name)) continue;
-        field.value += ", ";
-        field.value += value;
+    if (Field* same = fieldNamed(name)) {
+        same->value.append(", ").append(value);
         return;
     }
     if (m_headers.empty()) m_headers.reserve(16);
     m_headers.push_back(Field{std::string(name), std::string(value)});
+}
+
+void HttpResponse::addHeaderFields(std::vector<std::pair<std::string, std::string>>&& fields) {
+    if (m_headers.empty()) m_headers.reserve(std::max<std::size_t>(fields.size(), 16));
+    for (auto& [name, value] : fields) {
+        if (Field* same = fieldNamed(name)) {
+            same->value.append(", ").append(value);
+        } else {
+            m_headers.push_back(Field{std::move(name), std::move(value)});
+        }
+    }
+}
+
+HttpResponse::Field* HttpResponse::fieldNamed(std::string_view name) {
+    for (auto& field : m_headers) {
+        if (ascii::equalsIgnoringCase(field.name, name)) return &field;
+    }
+    return nullptr;
 }
 
 std::vector<std::pair<std::string, std::string>> HttpResponse::allHeaderFields() const {

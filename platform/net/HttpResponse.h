@@ -27,6 +27,8 @@ public:
     // joined with ", ", as HTTP allows.
     std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const;
     void addHeaderField(std::string_view name, std::string_view value);
+    // The same for each field in turn, taking their text over.
+    void addHeaderFields(std::vector<std::pair<std::string, std::string>>&& fields);
     // The fields in the order of their names (lowercase), with the spelling they came in.
     std::vector<std::pair<std::string, std::string>> allHeaderFields() const;
 
@@ -46,6 +48,7 @@ private:
     // In the order they came: a reply has a handful, kept in one allocation and looked
     // through rather than indexed.
     std::vector<Field> m_headers;
+    Field* fieldNamed(std::string_view name);
 };
 
 } // namespace platform

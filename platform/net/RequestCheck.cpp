@@ -1,6 +1,7 @@
 #include "platform/net/RequestCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "platform/net/AsciiText.h"
@@ -10,12 +11,18 @@ namespace platform {
 namespace {
 
 // RFC 9110 "token": method names and header field names.
+constexpr auto tokenCharacters = [] {
+    std::array<bool, 256> table{};
+    for (char c = 'a'; c <= 'z'; ++c) table[static_cast<unsigned char>(c)] = true;
+    for (char c = 'A'; c <= 'Z'; ++c) table[static_cast<unsigned char>(c)] = true;
+    for (char c = '0'; c <= '9'; ++c) table[static_cast<unsigned char>(c)] = true;
+    for (char c : std::string_view("!#$%&'*+-.^_`|~")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
 bool isToken(std::string_view text) {
-    constexpr std::string_view extra = "!#$%&'*+-.^_`|~";
-    return !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) {
-        const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        return alphanumeric || extra.find(c) != std::string_view::npos;
-    });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return tokenCharacters[static_cast<unsigned char>(c)]; });
 }
 
 bool isFieldValue(std::string_view text) {
@@ -31,8 +38,10 @@ Error invalid(const char* what) {
 Result<void> checkSendable(const UrlRequest& request) {
     const auto& url = request.url();
     if (!url || !url->scheme() || !url->host() || url->host()->empty()) return urlError(UrlErrorCode::badUrl);
-    const std::string scheme = ascii::lowercase(*url->scheme());
-    if (scheme != "http" && scheme != "https") return urlError(UrlErrorCode::badUrl);
+    const std::string& scheme = *url->scheme();
+    if (!ascii::equalsIgnoringCase(scheme, "http") && !ascii::equalsIgnoringCase(scheme, "https")) {
+        return urlError(UrlErrorCode::badUrl);
+    }
     if (!isToken(request.httpMethod())) return invalid("invalid HTTP method");
     bool fieldsValid = true;
     request.forEachHTTPHeaderField([&](const std::string& name, const std::string& value) {
