@@ -16,6 +16,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
+#include "platform/net/AsciiText.h"
 #include "platform/net/QueryEncoding.h"
 #include "platform/net/UrlError.h"
 
@@ -30,10 +31,15 @@ Result<void> judged(const HttpResponse& response, const std::set<std::string>& a
                      "Request failed: status " + std::to_string(response.statusCode()));
     }
     if (!response.body().empty()) {
-        auto type = response.mimeType();
-        if (!type || !acceptableContentTypes.contains(*type)) {
+        // Compared as the lowercase type without making it: a reply judged well costs no copy.
+        const auto type = response.mimeTypeAsSent();
+        const bool acceptable = type && std::any_of(acceptableContentTypes.begin(), acceptableContentTypes.end(),
+                                                    [&](const std::string& accepted) {
+                                                        return ascii::lowercasedEquals(*type, accepted);
+                                                    });
+        if (!acceptable) {
             return Error(ErrorDomain::url, UrlErrorCode::cannotDecodeContentData,
-                         "Request failed: unacceptable content-type: " + type.value_or("(none)"));
+                         "Request failed: unacceptable content-type: " + response.mimeType().value_or("(none)"));
         }
     }
     return {};

@@ -35,6 +35,8 @@ public:
     // From "Content-Type": the media type in lowercase without its parameters, and the
     // "charset" parameter as given. Absent when the server named none.
     std::optional<std::string> mimeType() const;
+    // The media type as the server wrote it (its case kept), without a copy.
+    std::optional<std::string_view> mimeTypeAsSent() const;
     std::optional<std::string> textEncodingName() const;
 
 private:
@@ -49,6 +51,7 @@ private:
     // through rather than indexed.
     std::vector<Field> m_headers;
     Field* fieldNamed(std::string_view name);
+    const Field* fieldNamed(std::string_view name) const;
 };
 
 } // namespace platform
