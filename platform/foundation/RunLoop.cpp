@@ -229,11 +229,9 @@ bool RunLoop::runDueDeadlines() {
     return ran;
 }
 
-std::vector<RunLoop::IoWatch> RunLoop::ioWatches(DriverKey) const {
-    std::vector<IoWatch> watches;
-    watches.reserve(m_watches->descriptors.size());
+void RunLoop::ioWatches(DriverKey, std::vector<IoWatch>& watches) const {
+    watches.clear();
     for (const auto& [id, descriptor] : m_watches->descriptors) watches.push_back({id, descriptor.fd, descriptor.interest});
-    return watches;
 }
 
 std::uint64_t RunLoop::ioWatchGeneration(DriverKey) const { return m_watches->generation; }

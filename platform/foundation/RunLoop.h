@@ -123,7 +123,8 @@ public:
         WatchId id;
         IoEvents events;
     };
-    std::vector<IoWatch> ioWatches(DriverKey) const;
+    // Fills `watches` in place (keeping its capacity: the driver asks after every change).
+    void ioWatches(DriverKey, std::vector<IoWatch>& watches) const;
     std::uint64_t ioWatchGeneration(DriverKey) const;
     // How many descriptors are watched, for anyone.
     std::size_t ioWatchCount() const;

@@ -125,10 +125,16 @@ bool CurlTransfer::setMethodAndBody(const UrlRequest& request) {
 }
 
 void CurlTransfer::setHeaderFields(const UrlRequest& request, bool sendsBody) {
+    // curl writes the length of the body it sends; a different one would break framing.
+    const auto sent = [](const std::string& name) { return !ascii::equalsIgnoringCase(name, "content-length"); };
+    std::size_t length = 0;
+    request.forEachHTTPHeaderField([&](const std::string& name, const std::string& value) {
+        if (sent(name)) length += name.size() + value.size() + 3;
+    });
+    m_headerText.reserve(length + (sendsBody ? 24 : 0)); // and the two fields a body may add
     std::size_t lines = 0;
     request.forEachHTTPHeaderField([&](const std::string& name, const std::string& value) {
-        // curl writes the length of the body it sends; a different one would break framing.
-        if (ascii::equalsIgnoringCase(name, "content-length")) return;
+        if (!sent(name)) return;
         // "Name;" is curl's way of sending a field with an empty value.
         m_headerText.append(name).append(value.empty() ? ";" : ": ").append(value).push_back('\0');
         ++lines;

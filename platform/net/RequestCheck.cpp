@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "platform/net/AsciiText.h"
@@ -26,7 +27,8 @@ bool isToken(std::string_view text) {
 }
 
 bool isFieldValue(std::string_view text) {
-    return std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+    const auto holds = [&](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
+    return !holds('\r') && !holds('\n') && !holds('\0');
 }
 
 Error invalid(const char* what) {
