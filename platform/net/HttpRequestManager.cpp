@@ -112,27 +112,29 @@ std::optional<std::string> HttpRequestManager::valueForHTTPHeaderField(const std
 
 Result<UrlRequest> HttpRequestManager::requestWithMethod(const std::string& method, const std::string& address,
                                                          const Parameters& parameters) const {
-    std::string target = address;
     std::string query = parameters ? QueryEncoding::queryString(*parameters) : std::string();
     bool inQuery = encodesParametersInQuery(method);
+    // The address as given unless a query goes with it: no copy of it for the usual call.
+    std::string withQuery;
     if (inQuery && !query.empty()) {
         auto parsed = Url::fromString(address);
-        target += (parsed && parsed->query() ? "&" : "?") + query;
+        withQuery = address + (parsed && parsed->query() ? "&" : "?") + query;
     }
+    const std::string& target = withQuery.empty() ? address : withQuery;
     // An application calls a few addresses again and again: the last one is parsed once.
     thread_local std::optional<std::pair<std::string, std::optional<Url>>> lastParsed;
     if (!lastParsed || lastParsed->first != target) lastParsed.emplace(target, Url::fromString(target));
-    std::optional<Url> url = lastParsed->second;
-    if (!url) return urlError(UrlErrorCode::badUrl);
+    if (!lastParsed->second) return urlError(UrlErrorCode::badUrl);
 
-    UrlRequest request = *m_defaultFields;
-    request.setUrl(std::move(url));
-    request.setHttpMethod(method);
+    Result<UrlRequest> built = *m_defaultFields;
+    UrlRequest& request = *built;
+    request.setUrl(lastParsed->second);
+    if (request.httpMethod() != method) request.setHttpMethod(method);
     if (!inQuery) {
         request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
         request.setHttpBody(Bytes(query.begin(), query.end()));
     }
-    return request;
+    return built;
 }
 
 Result<void> HttpRequestManager::validate(const HttpResponse& response) const {
