@@ -50,7 +50,6 @@ CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits, 
     curl_easy_setopt(m_handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maximumBodySize));
     curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(m_handle, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(m_handle, CURLOPT_XFERINFODATA, this);
     // The file takes the place of the system's bundle; the system's folder of
     // authorities stays, so both are trusted.
     if (const auto authorities = HttpClient::additionalCertificateAuthorities()) {
@@ -72,8 +71,6 @@ void CurlTransfer::setCommonOptions() {
     curl_easy_setopt(m_handle, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &CurlTransfer::receiveBody);
     curl_easy_setopt(m_handle, CURLOPT_HEADERFUNCTION, &CurlTransfer::receiveHeader);
-    curl_easy_setopt(m_handle, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::observeProgress);
-    curl_easy_setopt(m_handle, CURLOPT_NOPROGRESS, 0L);
 }
 
 CURL* CurlTransfer::takeHandleForReuse() {
@@ -90,7 +87,6 @@ CURL* CurlTransfer::takeHandleForReuse() {
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, nullptr);
     curl_easy_setopt(handle, CURLOPT_PRIVATE, nullptr);
     curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     return handle;
@@ -221,14 +217,16 @@ std::size_t CurlTransfer::receiveHeader(char* data, std::size_t size, std::size_
     return length;
 }
 
-int CurlTransfer::observeProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
-    auto& transfer = *static_cast<CurlTransfer*>(self);
-    if (downloaded != transfer.m_downloaded || uploaded != transfer.m_uploaded) {
-        transfer.m_downloaded = downloaded;
-        transfer.m_uploaded = uploaded;
-        transfer.noteActivity();
+void CurlTransfer::noteProgress() {
+    curl_off_t downloaded = 0;
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(m_handle, CURLINFO_SIZE_DOWNLOAD_T, &downloaded);
+    curl_easy_getinfo(m_handle, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    if (downloaded != m_downloaded || uploaded != m_uploaded) {
+        m_downloaded = downloaded;
+        m_uploaded = uploaded;
+        noteActivity();
     }
-    return 0;
 }
 
 HttpResult CurlTransfer::outcome(CURLcode code) {

@@ -137,6 +137,7 @@ int CurlTransport::onTimer(CURLM*, long milliseconds, void* self) {
 void CurlTransport::act(curl_socket_t socket, int events) {
     int running = 0;
     curl_multi_socket_action(m_multi, socket, events, &running);
+    for (auto& [id, active] : m_active) active.transfer.noteProgress();
     collectFinished();
 }
 
@@ -203,6 +204,7 @@ HttpResult CurlTransport::perform(CurlTransfer& transfer) {
     while (!result) {
         int running = 0;
         curl_multi_perform(multi, &running);
+        transfer.noteProgress();
         int remaining = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &remaining)) {
             if (message->msg == CURLMSG_DONE) result = transfer.outcome(message->data.result);
