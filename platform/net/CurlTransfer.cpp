@@ -80,15 +80,17 @@ CURL* CurlTransfer::takeHandleForReuse() {
     CURL* handle = std::exchange(m_handle, nullptr);
     // Nothing left that points into this transfer, which goes now, and back to a GET (last:
     // clearing the body makes curl's method a POST); the common options stay, as a new
-    // handle has them.
-    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+    // handle has them. A GET changed neither method nor body: the handle is a GET still.
+    if (m_setsMethod) {
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+    }
+    if (!m_headerList.empty()) curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(handle, CURLOPT_PRIVATE, nullptr);
-    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    if (m_setsMethod) curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     return handle;
 }
 
@@ -98,10 +100,9 @@ CurlTransfer::~CurlTransfer() {
 
 bool CurlTransfer::setMethodAndBody(const UrlRequest& request) {
     const std::string& method = request.httpMethod();
-    if (method == "GET") {
-        curl_easy_setopt(m_handle, CURLOPT_HTTPGET, 1L);
-        return false;
-    }
+    // A new handle is a GET, and so is one given back (see takeHandleForReuse()).
+    if (method == "GET") return false;
+    m_setsMethod = true;
     if (method == "HEAD") {
         curl_easy_setopt(m_handle, CURLOPT_NOBODY, 1L);
         return false;

@@ -60,6 +60,7 @@ private:
 
     CURL* m_handle = nullptr;
     bool m_namesAuthorities = false; // a file of certificate authorities was set
+    bool m_setsMethod = false; // other than a GET: the handle's method or body was set
     // The request's header lines, NUL-separated, and curl's list over them: two allocations
     // however many fields, where curl_slist_append makes two a field.
     std::string m_headerText;
