@@ -221,7 +221,7 @@ private:
         };
         std::map<WatchId, Descriptor> descriptors;
         // (real time in seconds, id) -> task
-        std::map<std::pair<double, WatchId>, std::shared_ptr<Task>> deadlines;
+        std::map<std::pair<double, WatchId>, Task> deadlines;
         std::map<WatchId, double> deadlineOf;
         WatchId nextId = 1;
         std::uint64_t generation = 0;
