@@ -37,6 +37,12 @@ struct RunLoopSource {
     GSource source;
     std::map<int, PolledDescriptor>* polled;               // by descriptor
     std::vector<std::pair<RunLoop::WatchId, gpointer>>* watchTags; // the live watches' tags
+    // Kept between turns, so that syncing and dispatching allocate nothing.
+    struct Scratch {
+        std::vector<RunLoop::IoWatch> watches;
+        std::vector<std::pair<int, int>> wanted; // descriptor, condition
+        std::vector<RunLoop::IoReady> ready;
+    }* scratch;
     std::uint64_t generation;
     gint64 boundAt; // a bounded iteration's end (GLib's monotonic time), or -1
     bool held;      // the loop's work waits (the outer loop catches up)
@@ -101,9 +107,22 @@ void syncWatches(RunLoopSource& self) {
     RunLoop& loop = RunLoop::main();
     if (loop.ioWatchGeneration(self.key) != self.generation) {
         self.generation = loop.ioWatchGeneration(self.key);
-        const std::vector<RunLoop::IoWatch> watches = loop.ioWatches(self.key);
-        std::map<int, int> wanted;
-        for (const RunLoop::IoWatch& watch : watches) wanted[watch.fd] |= conditionFor(watch.interest);
+        auto& watches = self.scratch->watches;
+        loop.ioWatches(self.key, watches);
+        // One entry per descriptor, for what all its watches want.
+        auto& wanted = self.scratch->wanted;
+        wanted.clear();
+        for (const RunLoop::IoWatch& watch : watches) wanted.emplace_back(watch.fd, conditionFor(watch.interest));
+        std::sort(wanted.begin(), wanted.end());
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            if (kept > 0 && wanted[kept - 1].first == wanted[i].first) {
+                wanted[kept - 1].second |= wanted[i].second;
+            } else {
+                wanted[kept++] = wanted[i];
+            }
+        }
+        wanted.resize(kept);
         for (auto& [fd, descriptor] : *self.polled) descriptor.watched = false;
         for (const auto& [fd, condition] : wanted) {
             auto found = self.polled->find(fd);
@@ -162,11 +181,14 @@ gboolean checkSource(GSource* source) {
 gboolean dispatchSource(GSource* source, GSourceFunc, gpointer) {
     auto& self = *reinterpret_cast<RunLoopSource*>(source);
     noteReadyUnwatched(self);
-    std::vector<RunLoop::IoReady> ready;
+    // Not kept across the run: a handler may iterate this context again, dispatching anew.
+    std::vector<RunLoop::IoReady> ready = std::move(self.scratch->ready);
+    ready.clear();
     for (const auto& [id, tag] : *self.watchTags) {
         if (GIOCondition condition = g_source_query_unix_fd(source, tag)) ready.push_back({id, eventsOf(condition)});
     }
     RunLoop::main().runReady(self.key, ready);
+    if (self.scratch) self.scratch->ready = std::move(ready);
     return G_SOURCE_CONTINUE;
 }
 
@@ -174,8 +196,10 @@ void finalizeSource(GSource* source) {
     auto& self = *reinterpret_cast<RunLoopSource*>(source);
     delete self.polled;
     delete self.watchTags;
+    delete self.scratch;
     self.polled = nullptr;
     self.watchTags = nullptr;
+    self.scratch = nullptr;
 }
 
 GSourceFuncs runLoopSourceFuncs = {prepareSource, checkSource, dispatchSource, finalizeSource, nullptr, nullptr};
@@ -188,6 +212,7 @@ GLibRunLoopDriver::GLibRunLoopDriver()
     auto& self = *reinterpret_cast<RunLoopSource*>(m_source);
     self.polled = new std::map<int, PolledDescriptor>;
     self.watchTags = new std::vector<std::pair<RunLoop::WatchId, gpointer>>;
+    self.scratch = new RunLoopSource::Scratch;
     self.boundAt = -1;
     self.held = false;
     // Differs from any the loop reports, so that the first prepare takes the watches.

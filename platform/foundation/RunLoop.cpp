@@ -194,7 +194,7 @@ Observation RunLoop::watchFileDescriptor(int fd, IoEvents interest, IoHandler ha
 Observation RunLoop::watchRealTimeDeadline(double seconds, Task task) {
     WatchId id = m_watches->nextId++;
     double due = realNow() + (std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0);
-    m_watches->deadlines[{due, id}] = std::make_shared<Task>(std::move(task));
+    m_watches->deadlines.emplace(std::pair{due, id}, std::move(task));
     m_watches->deadlineOf[id] = due;
     return Observation([watches = std::weak_ptr<Watches>(m_watches), id] {
         auto alive = watches.lock();
@@ -216,25 +216,31 @@ bool RunLoop::runDueDeadlines() {
     bool ran = false;
     const double current = realNow();
     // Only those due when this began: a task that sets a new deadline of 0 waits a turn.
-    std::vector<std::shared_ptr<Task>> due;
+    // Usually one is due: it needs no list.
+    std::optional<Task> first;
+    std::vector<Task> more;
     auto& deadlines = m_watches->deadlines;
     while (!deadlines.empty() && deadlines.begin()->first.first <= current) {
         m_watches->deadlineOf.erase(deadlines.begin()->first.second);
-        due.push_back(std::move(deadlines.begin()->second));
+        Task task = std::move(deadlines.begin()->second);
         deadlines.erase(deadlines.begin());
+        if (first) {
+            more.push_back(std::move(task));
+        } else {
+            first = std::move(task);
+        }
     }
-    for (auto& task : due) {
-        (*task)();
+    if (first) {
+        (*first)();
         ran = true;
     }
+    for (auto& task : more) task();
     return ran;
 }
 
-std::vector<RunLoop::IoWatch> RunLoop::ioWatches(DriverKey) const {
-    std::vector<IoWatch> watches;
-    watches.reserve(m_watches->descriptors.size());
+void RunLoop::ioWatches(DriverKey, std::vector<IoWatch>& watches) const {
+    watches.clear();
     for (const auto& [id, descriptor] : m_watches->descriptors) watches.push_back({id, descriptor.fd, descriptor.interest});
-    return watches;
 }
 
 std::uint64_t RunLoop::ioWatchGeneration(DriverKey) const { return m_watches->generation; }

@@ -123,7 +123,8 @@ public:
         WatchId id;
         IoEvents events;
     };
-    std::vector<IoWatch> ioWatches(DriverKey) const;
+    // Fills `watches` in place (keeping its capacity: the driver asks after every change).
+    void ioWatches(DriverKey, std::vector<IoWatch>& watches) const;
     std::uint64_t ioWatchGeneration(DriverKey) const;
     // How many descriptors are watched, for anyone.
     std::size_t ioWatchCount() const;
@@ -229,7 +230,7 @@ private:
         };
         std::map<WatchId, Descriptor> descriptors;
         // (real time in seconds, id) -> task
-        std::map<std::pair<double, WatchId>, std::shared_ptr<Task>> deadlines;
+        std::map<std::pair<double, WatchId>, Task> deadlines;
         std::map<WatchId, double> deadlineOf;
         WatchId nextId = 1;
         std::uint64_t generation = 0;

@@ -15,24 +15,36 @@ std::string lowercase(std::string_view text) {
 } // namespace
 
 std::optional<std::string> UrlRequest::valueForHTTPHeaderField(std::string_view name) const {
-    auto it = m_headers.find(lowercase(name));
-    if (it == m_headers.end()) return std::nullopt;
+    if (!m_headers) return std::nullopt;
+    auto it = m_headers->find(lowercase(name));
+    if (it == m_headers->end()) return std::nullopt;
     return it->second.second;
 }
 
 void UrlRequest::setValueForHTTPHeaderField(std::optional<std::string> value, std::string_view name) {
     if (!value) {
-        m_headers.erase(lowercase(name));
+        if (m_headers && m_headers->contains(lowercase(name))) headersToChange().erase(lowercase(name));
         return;
     }
-    m_headers[lowercase(name)] = {std::string(name), std::move(*value)};
+    headersToChange()[lowercase(name)] = {std::string(name), std::move(*value)};
 }
 
 std::vector<std::pair<std::string, std::string>> UrlRequest::allHTTPHeaderFields() const {
     std::vector<std::pair<std::string, std::string>> fields;
-    fields.reserve(m_headers.size());
-    for (const auto& [key, field] : m_headers) fields.push_back(field);
+    if (!m_headers) return fields;
+    fields.reserve(m_headers->size());
+    for (const auto& [key, field] : *m_headers) fields.push_back(field);
     return fields;
+}
+
+UrlRequest::HeaderFields& UrlRequest::headersToChange() {
+    // Held by this request alone, no other can be reading it: it changes in place.
+    if (!m_headers) {
+        m_headers = std::make_shared<HeaderFields>();
+    } else if (m_headers.use_count() > 1) {
+        m_headers = std::make_shared<HeaderFields>(*m_headers);
+    }
+    return *m_headers;
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,8 @@ public:
     // The same fields in the same order, handed to `visit(name, value)` without a copy.
     template <typename Visit>
     void forEachHTTPHeaderField(Visit&& visit) const {
-        for (const auto& [key, field] : m_headers) visit(field.first, field.second);
+        if (!m_headers) return;
+        for (const auto& [key, field] : *m_headers) visit(field.first, field.second);
     }
 
     // The page that asked for a navigation, as the engine tells it: for a server redirect
@@ -60,7 +62,11 @@ private:
     std::string m_method = "GET";
     Bytes m_body;
     // lowercase name -> (name as set, value)
-    std::map<std::string, std::pair<std::string, std::string>> m_headers;
+    using HeaderFields = std::map<std::string, std::pair<std::string, std::string>>;
+    // Shared by the copies of a request (a client copies its default fields into every
+    // request it makes) until one of them changes a field; null: none.
+    std::shared_ptr<HeaderFields> m_headers;
+    HeaderFields& headersToChange();
     double m_timeout = defaultTimeoutInterval;
     std::optional<Url> m_sourceURL;
 };

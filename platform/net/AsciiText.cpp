@@ -21,6 +21,11 @@ bool equalsIgnoringCase(std::string_view text, std::string_view other) {
                       [](char a, char b) { return lowered(a) == lowered(b); });
 }
 
+bool lowercasedEquals(std::string_view text, std::string_view lowercaseText) {
+    return std::equal(text.begin(), text.end(), lowercaseText.begin(), lowercaseText.end(),
+                      [](char a, char b) { return lowered(a) == b; });
+}
+
 std::string_view trimmed(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);

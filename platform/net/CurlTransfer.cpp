@@ -50,7 +50,6 @@ CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits, 
     curl_easy_setopt(m_handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maximumBodySize));
     curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(m_handle, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(m_handle, CURLOPT_XFERINFODATA, this);
     // The file takes the place of the system's bundle; the system's folder of
     // authorities stays, so both are trusted.
     if (const auto authorities = HttpClient::additionalCertificateAuthorities()) {
@@ -72,8 +71,6 @@ void CurlTransfer::setCommonOptions() {
     curl_easy_setopt(m_handle, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &CurlTransfer::receiveBody);
     curl_easy_setopt(m_handle, CURLOPT_HEADERFUNCTION, &CurlTransfer::receiveHeader);
-    curl_easy_setopt(m_handle, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::observeProgress);
-    curl_easy_setopt(m_handle, CURLOPT_NOPROGRESS, 0L);
 }
 
 CURL* CurlTransfer::takeHandleForReuse() {
@@ -83,30 +80,29 @@ CURL* CurlTransfer::takeHandleForReuse() {
     CURL* handle = std::exchange(m_handle, nullptr);
     // Nothing left that points into this transfer, which goes now, and back to a GET (last:
     // clearing the body makes curl's method a POST); the common options stay, as a new
-    // handle has them.
-    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+    // handle has them. A GET changed neither method nor body: the handle is a GET still.
+    if (m_setsMethod) {
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, nullptr);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+    }
+    if (!m_headerList.empty()) curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, nullptr);
     curl_easy_setopt(handle, CURLOPT_PRIVATE, nullptr);
-    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    if (m_setsMethod) curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     return handle;
 }
 
 CurlTransfer::~CurlTransfer() {
     if (m_handle) curl_easy_cleanup(m_handle);
-    curl_slist_free_all(m_headerList);
 }
 
 bool CurlTransfer::setMethodAndBody(const UrlRequest& request) {
     const std::string& method = request.httpMethod();
-    if (method == "GET") {
-        curl_easy_setopt(m_handle, CURLOPT_HTTPGET, 1L);
-        return false;
-    }
+    // A new handle is a GET, and so is one given back (see takeHandleForReuse()).
+    if (method == "GET") return false;
+    m_setsMethod = true;
     if (method == "HEAD") {
         curl_easy_setopt(m_handle, CURLOPT_NOBODY, 1L);
         return false;
@@ -126,21 +122,40 @@ bool CurlTransfer::setMethodAndBody(const UrlRequest& request) {
 }
 
 void CurlTransfer::setHeaderFields(const UrlRequest& request, bool sendsBody) {
-    std::string line;
+    // curl writes the length of the body it sends; a different one would break framing.
+    const auto sent = [](const std::string& name) { return !ascii::equalsIgnoringCase(name, "content-length"); };
+    std::size_t length = 0;
     request.forEachHTTPHeaderField([&](const std::string& name, const std::string& value) {
-        // curl writes the length of the body it sends; a different one would break framing.
-        if (ascii::equalsIgnoringCase(name, "content-length")) return;
+        if (sent(name)) length += name.size() + value.size() + 3;
+    });
+    m_headerText.reserve(length + (sendsBody ? 24 : 0)); // and the two fields a body may add
+    std::size_t lines = 0;
+    request.forEachHTTPHeaderField([&](const std::string& name, const std::string& value) {
+        if (!sent(name)) return;
         // "Name;" is curl's way of sending a field with an empty value.
-        line.assign(name).append(value.empty() ? ";" : ": ").append(value);
-        m_headerList = curl_slist_append(m_headerList, line.c_str());
+        m_headerText.append(name).append(value.empty() ? ";" : ": ").append(value).push_back('\0');
+        ++lines;
     });
     // Only the fields the request names: curl would add a form content type to any body
     // and hold a larger one back for "100 Continue".
     if (sendsBody && !request.valueForHTTPHeaderField("Content-Type")) {
-        m_headerList = curl_slist_append(m_headerList, "Content-Type:");
+        m_headerText.append("Content-Type:").push_back('\0');
+        ++lines;
     }
-    if (sendsBody && !request.valueForHTTPHeaderField("Expect")) m_headerList = curl_slist_append(m_headerList, "Expect:");
-    curl_easy_setopt(m_handle, CURLOPT_HTTPHEADER, m_headerList);
+    if (sendsBody && !request.valueForHTTPHeaderField("Expect")) {
+        m_headerText.append("Expect:").push_back('\0');
+        ++lines;
+    }
+    if (lines == 0) return;
+    // The text is complete: the nodes point into it from here on.
+    m_headerList.resize(lines);
+    char* line = m_headerText.data();
+    for (std::size_t i = 0; i < lines; ++i) {
+        m_headerList[i].data = line;
+        m_headerList[i].next = i + 1 < lines ? &m_headerList[i + 1] : nullptr;
+        line += std::char_traits<char>::length(line) + 1;
+    }
+    curl_easy_setopt(m_handle, CURLOPT_HTTPHEADER, m_headerList.data());
 }
 
 std::size_t CurlTransfer::receiveBody(char* data, std::size_t size, std::size_t count, void* self) {
@@ -203,14 +218,16 @@ std::size_t CurlTransfer::receiveHeader(char* data, std::size_t size, std::size_
     return length;
 }
 
-int CurlTransfer::observeProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
-    auto& transfer = *static_cast<CurlTransfer*>(self);
-    if (downloaded != transfer.m_downloaded || uploaded != transfer.m_uploaded) {
-        transfer.m_downloaded = downloaded;
-        transfer.m_uploaded = uploaded;
-        transfer.noteActivity();
+void CurlTransfer::noteProgress() {
+    curl_off_t downloaded = 0;
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(m_handle, CURLINFO_SIZE_DOWNLOAD_T, &downloaded);
+    curl_easy_getinfo(m_handle, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    if (downloaded != m_downloaded || uploaded != m_uploaded) {
+        m_downloaded = downloaded;
+        m_uploaded = uploaded;
+        noteActivity();
     }
-    return 0;
 }
 
 HttpResult CurlTransfer::outcome(CURLcode code) {
@@ -226,7 +243,7 @@ HttpResult CurlTransfer::outcome(CURLcode code) {
         url = Url::fromString(finalUrl);
     }
     HttpResponse response(std::move(url), static_cast<int>(status), std::move(m_body));
-    for (const auto& [name, value] : m_headerFields) response.addHeaderField(name, value);
+    response.addHeaderFields(std::move(m_headerFields));
     return response;
 }
 

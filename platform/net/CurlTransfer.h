@@ -39,6 +39,10 @@ public:
     // or at the overall deadline, whichever comes first.
     Clock::time_point expiry() const { return std::min(m_lastActivity + m_idleTimeout, m_deadline); }
     void noteActivity() { m_lastActivity = Clock::now(); }
+    // Notes activity when curl moved data (its counts of bytes received, compressed ones
+    // too, and sent changed) since the last call; called after each of curl's turns, in
+    // place of curl's progress callback, which costs curl more on every transfer.
+    void noteProgress();
 
     // What the transfer came to, once curl reports it done with `code`.
     HttpResult outcome(CURLcode code);
@@ -46,7 +50,6 @@ public:
 private:
     static std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* self);
-    static int observeProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded);
 
     // What every transfer sets alike, on a new handle only.
     void setCommonOptions();
@@ -57,7 +60,11 @@ private:
 
     CURL* m_handle = nullptr;
     bool m_namesAuthorities = false; // a file of certificate authorities was set
-    curl_slist* m_headerList = nullptr;
+    bool m_setsMethod = false; // other than a GET: the handle's method or body was set
+    // The request's header lines, NUL-separated, and curl's list over them: two allocations
+    // however many fields, where curl_slist_append makes two a field.
+    std::string m_headerText;
+    std::vector<curl_slist> m_headerList;
     std::optional<Url> m_requestUrl; // the reply's URL, unless a redirect led elsewhere
     Bytes m_requestBody;
 

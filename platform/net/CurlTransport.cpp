@@ -40,7 +40,7 @@ CurlTransport::CurlTransport() {
 }
 
 CurlTransport::~CurlTransport() {
-    for (auto& [id, active] : m_active) curl_multi_remove_handle(m_multi, active.transfer->handle());
+    for (auto& [id, active] : m_active) curl_multi_remove_handle(m_multi, active.transfer.handle());
     m_active.clear();
     for (CURL* handle : m_spareHandles) curl_easy_cleanup(handle);
     curl_multi_cleanup(m_multi);
@@ -62,16 +62,16 @@ void CurlTransport::start(const UrlRequest& request, const HttpLimits& limits, s
         spare = m_spareHandles.back();
         m_spareHandles.pop_back();
     }
-    auto transfer = std::make_unique<CurlTransfer>(request, limits, spare);
-    CURL* handle = transfer->handle();
+    CurlTransfer& transfer = m_active.try_emplace(id, request, limits, spare, task).first->second.transfer;
+    CURL* handle = transfer.handle();
     if (!handle) {
+        m_active.erase(id);
         task->finish({}, urlError(UrlErrorCode::unknown));
         return;
     }
     curl_easy_setopt(handle, CURLOPT_PRIVATE, reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)));
-    transfer->noteActivity();
-    const auto expiry = transfer->expiry();
-    m_active.emplace(id, Active{std::move(transfer), task});
+    transfer.noteActivity();
+    const auto expiry = transfer.expiry();
     // Adding asks curl's timer to go off at once: the transfer starts in the loop's next turn.
     if (curl_multi_add_handle(m_multi, handle) != CURLM_OK) {
         m_active.erase(id); // the transfer was never added: its handle goes with it
@@ -92,15 +92,14 @@ void CurlTransport::abandon(std::uint64_t id) {
     const auto found = m_active.find(id);
     if (found == m_active.end()) return;
     // Its sockets' watches end through onSocket as curl lets go of them.
-    std::unique_ptr<CurlTransfer> transfer = std::move(found->second.transfer);
-    m_active.erase(found);
-    release(std::move(transfer));
+    auto ended = m_active.extract(found);
+    release(ended.mapped().transfer);
 }
 
-void CurlTransport::release(std::unique_ptr<CurlTransfer> transfer) {
-    curl_multi_remove_handle(m_multi, transfer->handle());
+void CurlTransport::release(CurlTransfer& transfer) {
+    curl_multi_remove_handle(m_multi, transfer.handle());
     if (m_spareHandles.size() >= mostSpareHandles) return;
-    if (CURL* handle = transfer->takeHandleForReuse()) m_spareHandles.push_back(handle);
+    if (CURL* handle = transfer.takeHandleForReuse()) m_spareHandles.push_back(handle);
 }
 
 int CurlTransport::onSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
@@ -138,12 +137,15 @@ int CurlTransport::onTimer(CURLM*, long milliseconds, void* self) {
 void CurlTransport::act(curl_socket_t socket, int events) {
     int running = 0;
     curl_multi_socket_action(m_multi, socket, events, &running);
+    for (auto& [id, active] : m_active) active.transfer.noteProgress();
     collectFinished();
 }
 
 void CurlTransport::collectFinished() {
-    // Gathered first: a completion may start or cancel requests, or wait in a nested turn.
-    std::vector<std::pair<std::uint64_t, HttpResult>> finished;
+    // Gathered first: a completion may start or cancel requests, or wait in a nested turn
+    // (whose act() finds the buffer taken, and makes its own).
+    std::vector<std::pair<std::uint64_t, HttpResult>> finished = std::move(m_finished);
+    finished.clear();
     int remaining = 0;
     while (CURLMsg* message = curl_multi_info_read(m_multi, &remaining)) {
         if (message->msg != CURLMSG_DONE) continue;
@@ -152,9 +154,11 @@ void CurlTransport::collectFinished() {
         const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(privateData));
         const auto found = m_active.find(id);
         if (found == m_active.end()) continue;
-        finished.emplace_back(id, found->second.transfer->outcome(message->data.result));
+        finished.emplace_back(id, found->second.transfer.outcome(message->data.result));
     }
     for (auto& [id, result] : finished) finish(id, std::move(result));
+    finished.clear();
+    m_finished = std::move(finished);
 }
 
 void CurlTransport::expireIdle() {
@@ -162,7 +166,7 @@ void CurlTransport::expireIdle() {
     std::vector<std::uint64_t> expired;
     auto earliest = CurlTransfer::Clock::time_point::max();
     for (const auto& [id, active] : m_active) {
-        const auto expiry = active.transfer->expiry();
+        const auto expiry = active.transfer.expiry();
         if (expiry <= now) {
             expired.push_back(id);
         } else {
@@ -181,10 +185,11 @@ void CurlTransport::expireIdle() {
 void CurlTransport::finish(std::uint64_t id, HttpResult result) {
     const auto found = m_active.find(id);
     if (found == m_active.end()) return;
-    Active active = std::move(found->second);
-    m_active.erase(found);
-    release(std::move(active.transfer));
-    active.task->deliver({}, std::move(result));
+    auto ended = m_active.extract(found);
+    release(ended.mapped().transfer);
+    const std::shared_ptr<HttpTask> task = std::move(ended.mapped().task);
+    ended = {}; // the transfer goes before its outcome is handed on, as it always has
+    task->deliver({}, std::move(result));
 }
 
 HttpResult CurlTransport::perform(CurlTransfer& transfer) {
@@ -199,6 +204,7 @@ HttpResult CurlTransport::perform(CurlTransfer& transfer) {
     while (!result) {
         int running = 0;
         curl_multi_perform(multi, &running);
+        transfer.noteProgress();
         int remaining = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &remaining)) {
             if (message->msg == CURLMSG_DONE) result = transfer.outcome(message->data.result);

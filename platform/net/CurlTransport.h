@@ -35,15 +35,18 @@ public:
     static HttpResult perform(CurlTransfer& transfer);
 
 private:
+    // Made in its node of m_active, which it leaves only to be released.
     struct Active {
-        std::unique_ptr<CurlTransfer> transfer;
+        Active(const UrlRequest& request, const HttpLimits& limits, CURL* spare, std::shared_ptr<HttpTask> owner)
+            : transfer(request, limits, spare), task(std::move(owner)) {}
+        CurlTransfer transfer;
         std::shared_ptr<HttpTask> task;
     };
 
     CurlTransport();
     void start(const UrlRequest& request, const HttpLimits& limits, std::shared_ptr<HttpTask> task);
     // Detaches a transfer from the multi handle and keeps its easy handle for the next.
-    void release(std::unique_ptr<CurlTransfer> transfer);
+    void release(CurlTransfer& transfer);
     void abandon(std::uint64_t id);
 
     static int onSocket(CURL* easy, curl_socket_t socket, int what, void* self, void* socketData);
@@ -57,6 +60,8 @@ private:
     CURLM* m_multi = nullptr;
     std::uint64_t m_lastId = 0;
     std::map<std::uint64_t, Active> m_active;
+    // Outcomes read in one act(), in a buffer kept between them (see collectFinished()).
+    std::vector<std::pair<std::uint64_t, HttpResult>> m_finished;
     std::map<curl_socket_t, Observation> m_socketWatches;
     // Easy handles of ended transfers, reset: a new one costs allocations a reused one has
     // made already.

@@ -102,17 +102,17 @@ void GioReachabilitySource::stop() {
 }
 
 void GioReachabilitySource::readStatus(Report done) {
-    std::optional<ReachabilityStatus> known;
-    {
-        std::lock_guard lock(m_watcher->mutex);
-        known = m_watcher->lastStatus;
-    }
-    if (known) {
+    if (const auto known = knownStatus()) {
         done(*known);
         return;
     }
     // Until the watcher has its monitor, the read waits for it there.
     invokeOn(m_watcher->context, [watcher = m_watcher.get(), done = std::move(done)]() { done(statusOf(watcher->monitor)); });
+}
+
+std::optional<ReachabilityStatus> GioReachabilitySource::knownStatus() {
+    std::lock_guard lock(m_watcher->mutex);
+    return m_watcher->lastStatus;
 }
 
 } // namespace platform

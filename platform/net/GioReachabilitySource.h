@@ -27,6 +27,7 @@ public:
     void start(Report onChange) override;
     void stop() override;
     void readStatus(Report done) override;
+    std::optional<ReachabilityStatus> knownStatus() override;
 
 private:
     // The GLib side, kept out of this header.

@@ -16,6 +16,7 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Url.h"
+#include "platform/net/AsciiText.h"
 #include "platform/net/QueryEncoding.h"
 #include "platform/net/UrlError.h"
 
@@ -30,10 +31,15 @@ Result<void> judged(const HttpResponse& response, const std::set<std::string>& a
                      "Request failed: status " + std::to_string(response.statusCode()));
     }
     if (!response.body().empty()) {
-        auto type = response.mimeType();
-        if (!type || !acceptableContentTypes.contains(*type)) {
+        // Compared as the lowercase type without making it: a reply judged well costs no copy.
+        const auto type = response.mimeTypeAsSent();
+        const bool acceptable = type && std::any_of(acceptableContentTypes.begin(), acceptableContentTypes.end(),
+                                                    [&](const std::string& accepted) {
+                                                        return ascii::lowercasedEquals(*type, accepted);
+                                                    });
+        if (!acceptable) {
             return Error(ErrorDomain::url, UrlErrorCode::cannotDecodeContentData,
-                         "Request failed: unacceptable content-type: " + type.value_or("(none)"));
+                         "Request failed: unacceptable content-type: " + response.mimeType().value_or("(none)"));
         }
     }
     return {};
@@ -106,27 +112,29 @@ std::optional<std::string> HttpRequestManager::valueForHTTPHeaderField(const std
 
 Result<UrlRequest> HttpRequestManager::requestWithMethod(const std::string& method, const std::string& address,
                                                          const Parameters& parameters) const {
-    std::string target = address;
     std::string query = parameters ? QueryEncoding::queryString(*parameters) : std::string();
     bool inQuery = encodesParametersInQuery(method);
+    // The address as given unless a query goes with it: no copy of it for the usual call.
+    std::string withQuery;
     if (inQuery && !query.empty()) {
         auto parsed = Url::fromString(address);
-        target += (parsed && parsed->query() ? "&" : "?") + query;
+        withQuery = address + (parsed && parsed->query() ? "&" : "?") + query;
     }
+    const std::string& target = withQuery.empty() ? address : withQuery;
     // An application calls a few addresses again and again: the last one is parsed once.
     thread_local std::optional<std::pair<std::string, std::optional<Url>>> lastParsed;
     if (!lastParsed || lastParsed->first != target) lastParsed.emplace(target, Url::fromString(target));
-    std::optional<Url> url = lastParsed->second;
-    if (!url) return urlError(UrlErrorCode::badUrl);
+    if (!lastParsed->second) return urlError(UrlErrorCode::badUrl);
 
-    UrlRequest request = *m_defaultFields;
-    request.setUrl(std::move(url));
-    request.setHttpMethod(method);
+    Result<UrlRequest> built = *m_defaultFields;
+    UrlRequest& request = *built;
+    request.setUrl(lastParsed->second);
+    if (request.httpMethod() != method) request.setHttpMethod(method);
     if (!inQuery) {
         request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
         request.setHttpBody(Bytes(query.begin(), query.end()));
     }
-    return request;
+    return built;
 }
 
 Result<void> HttpRequestManager::validate(const HttpResponse& response) const {

@@ -1,6 +1,7 @@
 #include "platform/net/HttpResponse.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/net/AsciiText.h"
 
@@ -36,21 +37,39 @@ HttpResponse::HttpResponse(std::optional<Url> url, int statusCode, Bytes body)
     : m_url(std::move(url)), m_statusCode(statusCode), m_body(std::move(body)) {}
 
 std::optional<std::string> HttpResponse::valueForHTTPHeaderField(std::string_view name) const {
-    for (const auto& field : m_headers) {
-        if (ascii::equalsIgnoringCase(field.name, name)) return field.value;
-    }
+    if (const Field* field = fieldNamed(name)) return field->value;
     return std::nullopt;
 }
 
 void HttpResponse::addHeaderField(std::string_view name, std::string_view value) {
-    for (auto& field : m_headers) {
-        if (!ascii::equalsIgnoringCase(field.name, name)) continue;
-        field.value += ", ";
-        field.value += value;
+    if (Field* same = fieldNamed(name)) {
+        same->value.append(", ").append(value);
         return;
     }
     if (m_headers.empty()) m_headers.reserve(16);
     m_headers.push_back(Field{std::string(name), std::string(value)});
+}
+
+void HttpResponse::addHeaderFields(std::vector<std::pair<std::string, std::string>>&& fields) {
+    if (m_headers.empty()) m_headers.reserve(std::max<std::size_t>(fields.size(), 16));
+    for (auto& [name, value] : fields) {
+        if (Field* same = fieldNamed(name)) {
+            same->value.append(", ").append(value);
+        } else {
+            m_headers.push_back(Field{std::move(name), std::move(value)});
+        }
+    }
+}
+
+const HttpResponse::Field* HttpResponse::fieldNamed(std::string_view name) const {
+    for (const auto& field : m_headers) {
+        if (ascii::equalsIgnoringCase(field.name, name)) return &field;
+    }
+    return nullptr;
+}
+
+HttpResponse::Field* HttpResponse::fieldNamed(std::string_view name) {
+    return const_cast<Field*>(std::as_const(*this).fieldNamed(name));
 }
 
 std::vector<std::pair<std::string, std::string>> HttpResponse::allHeaderFields() const {
@@ -63,11 +82,18 @@ std::vector<std::pair<std::string, std::string>> HttpResponse::allHeaderFields()
 }
 
 std::optional<std::string> HttpResponse::mimeType() const {
-    const auto contentType = valueForHTTPHeaderField("Content-Type");
+    const auto type = mimeTypeAsSent();
+    if (!type) return std::nullopt;
+    return lowercase(*type);
+}
+
+std::optional<std::string_view> HttpResponse::mimeTypeAsSent() const {
+    const Field* contentType = fieldNamed("Content-Type");
     if (!contentType) return std::nullopt;
-    const std::string_view type = trimmed(std::string_view(*contentType).substr(0, contentType->find(';')));
+    const std::string_view value = contentType->value;
+    const std::string_view type = trimmed(value.substr(0, value.find(';')));
     if (type.empty()) return std::nullopt;
-    return lowercase(type);
+    return type;
 }
 
 std::optional<std::string> HttpResponse::textEncodingName() const {

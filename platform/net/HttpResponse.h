@@ -27,12 +27,16 @@ public:
     // joined with ", ", as HTTP allows.
     std::optional<std::string> valueForHTTPHeaderField(std::string_view name) const;
     void addHeaderField(std::string_view name, std::string_view value);
+    // The same for each field in turn, taking their text over.
+    void addHeaderFields(std::vector<std::pair<std::string, std::string>>&& fields);
     // The fields in the order of their names (lowercase), with the spelling they came in.
     std::vector<std::pair<std::string, std::string>> allHeaderFields() const;
 
     // From "Content-Type": the media type in lowercase without its parameters, and the
     // "charset" parameter as given. Absent when the server named none.
     std::optional<std::string> mimeType() const;
+    // The media type as the server wrote it (its case kept), without a copy.
+    std::optional<std::string_view> mimeTypeAsSent() const;
     std::optional<std::string> textEncodingName() const;
 
 private:
@@ -46,6 +50,8 @@ private:
     // In the order they came: a reply has a handful, kept in one allocation and looked
     // through rather than indexed.
     std::vector<Field> m_headers;
+    Field* fieldNamed(std::string_view name);
+    const Field* fieldNamed(std::string_view name) const;
 };
 
 } // namespace platform

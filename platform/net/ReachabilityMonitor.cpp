@@ -28,8 +28,14 @@ void ReachabilityMonitor::start() {
     ++m_run;
     m_reportedThisRun.reset();
     // Watch first, then read, so that no change falls between the two.
-    m_source->start(reporter(ReportKind::Change));
-    m_source->readStatus(reporter(ReportKind::Start));
+    m_source->start(changeReporter());
+    // Every request restarts the monitor: a status the source has at hand goes straight to
+    // the loop, without a read's bookkeeping.
+    if (const auto known = m_source->knownStatus()) {
+        post(m_run, ReportKind::Start, *known);
+        return;
+    }
+    m_source->readStatus(startReporter());
 }
 
 void ReachabilityMonitor::stop() {
@@ -43,14 +49,19 @@ void ReachabilityMonitor::setStatusHandler(StatusHandler handler) {
     m_handler = std::move(handler);
 }
 
-ReachabilitySource::Report ReachabilityMonitor::reporter(ReportKind kind) {
+ReachabilitySource::Report ReachabilityMonitor::startReporter() {
     // A start's read is work under way elsewhere: a nested wait waits for it, until the
     // last copy of its report goes (the source may keep copies).
-    std::shared_ptr<Observation> pendingRead;
-    if (kind == ReportKind::Start) pendingRead = std::make_shared<Observation>(RunLoop::main().beginBackgroundWork());
-    return [this, kind, run = m_run, pendingRead](ReachabilityStatus status) {
-        RunLoop::main().post([this, kind, run, status]() { deliver(run, kind, status); });
-    };
+    auto pendingRead = std::make_shared<Observation>(RunLoop::main().beginBackgroundWork());
+    return [this, run = m_run, pendingRead](ReachabilityStatus status) { post(run, ReportKind::Start, status); };
+}
+
+ReachabilitySource::Report ReachabilityMonitor::changeReporter() {
+    return [this, run = m_run](ReachabilityStatus status) { post(run, ReportKind::Change, status); };
+}
+
+void ReachabilityMonitor::post(std::uint64_t run, ReportKind kind, ReachabilityStatus status) {
+    RunLoop::main().post([this, kind, run, status]() { deliver(run, kind, status); });
 }
 
 void ReachabilityMonitor::deliver(std::uint64_t run, ReportKind kind, ReachabilityStatus status) {

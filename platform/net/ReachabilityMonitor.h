@@ -42,7 +42,9 @@ public:
 private:
     ReachabilityMonitor() = default;
     enum class ReportKind { Start, Change };
-    ReachabilitySource::Report reporter(ReportKind kind);
+    ReachabilitySource::Report startReporter();
+    ReachabilitySource::Report changeReporter();
+    void post(std::uint64_t run, ReportKind kind, ReachabilityStatus status);
     void deliver(std::uint64_t run, ReportKind kind, ReachabilityStatus status);
 
     std::shared_ptr<ReachabilitySource> m_source;

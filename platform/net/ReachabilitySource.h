@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "platform/net/ReachabilityStatus.h"
 
@@ -22,6 +23,9 @@ public:
     // Reads the current status without blocking the caller; `done` runs once, from any
     // thread, possibly before this returns.
     virtual void readStatus(Report done) = 0;
+    // The current status, when the source has it at hand without asking anyone; nullopt
+    // sends the caller to readStatus().
+    virtual std::optional<ReachabilityStatus> knownStatus() { return std::nullopt; }
 };
 
 } // namespace platform
