@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/net/AsciiText.h"
+#include "platform/net/HttpTrust.h"
 #include "platform/net/UrlError.h"
 
 namespace platform {
@@ -52,7 +53,7 @@ CurlTransfer::CurlTransfer(const UrlRequest& request, const HttpLimits& limits, 
     curl_easy_setopt(m_handle, CURLOPT_HEADERDATA, this);
     // The file takes the place of the system's bundle; the system's folder of
     // authorities stays, so both are trusted.
-    if (const auto authorities = HttpClient::additionalCertificateAuthorities()) {
+    if (const auto authorities = HttpTrust::additionalCertificateAuthorities()) {
         curl_easy_setopt(m_handle, CURLOPT_CAINFO, authorities->c_str());
         m_namesAuthorities = true;
     }

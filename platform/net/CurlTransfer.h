@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/UrlRequest.h"
-#include "platform/net/HttpClient.h"
+#include "platform/net/HttpLimits.h"
 #include "platform/net/HttpTask.h"
 
 namespace platform {

@@ -1,25 +1,13 @@
 #pragma once
 
-#include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "platform/foundation/UrlRequest.h"
+#include "platform/net/HttpLimits.h"
 #include "platform/net/HttpTask.h"
 
 namespace platform {
-
-// What one client allows a transfer.
-struct HttpLimits {
-    // A larger body fails with dataLengthExceedsMaximum (-1103) instead of filling memory.
-    std::size_t maximumBodySize = 32 * 1024 * 1024;
-    // Redirects are followed up to this many; one more fails with httpTooManyRedirects.
-    long maximumRedirects = 16;
-    // The whole transfer, however steadily data comes, fails with timedOut (-1001) after
-    // this long: a slow drip cannot hold a request open for ever.
-    double deadlineSeconds = 300;
-};
 
 // Sends HTTP(S) requests. Cheap to make: every request in flight of every client is
 // multiplexed on one curl multi handle driven from the main run loop, so many requests
@@ -47,12 +35,6 @@ public:
     // and is not needed to. For background work, and for the few waits the system makes
     // on the main thread.
     HttpResult sendSynchronously(const UrlRequest& request) const;
-
-    // Certificate authorities (a PEM file) that HTTPS servers may chain to besides the
-    // system's, for every client of the process; nullopt: the system's alone. Verification
-    // of the peer and its name always stays on.
-    static void setAdditionalCertificateAuthorities(std::optional<std::filesystem::path> pemFile);
-    static std::optional<std::filesystem::path> additionalCertificateAuthorities();
 
 private:
     HttpLimits m_limits;

@@ -14,6 +14,7 @@
 #include "platform/foundation/Pasteboard.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpTrust.h"
 #include "platform/ui/controllers/Application.h"
 #include "tests/social/RecordingWebView.h"
 #include "tests/support/LoopbackServer.h"
@@ -56,7 +57,7 @@ class WeChatApi {
 public:
     WeChatApi()
         : m_server([this](httplib::Server& server) { routes(server); }, LoopbackCertificate::ofThisProgram()) {
-        platform::HttpClient::setAdditionalCertificateAuthorities(LoopbackCertificate::ofThisProgram().certificateFile);
+        platform::HttpTrust::setAdditionalCertificateAuthorities(LoopbackCertificate::ofThisProgram().certificateFile);
         PVSettings settings = PVSettings::defaults();
         settings.weChatAPIHost = "127.0.0.1:" + std::to_string(m_server.port());
         settings.weChatAppID = appId;

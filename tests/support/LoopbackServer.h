@@ -23,7 +23,7 @@ struct ReceivedRequest {
 
 // A certificate and key made when the test runs, by the openssl program, in PEM files
 // under `folder`, for the names given (by default 127.0.0.1 and "localhost"). Self-signed:
-// a client trusts it only when told to (HttpClient::setAdditionalCertificateAuthorities).
+// a client trusts it only when told to (HttpTrust::setAdditionalCertificateAuthorities).
 struct LoopbackCertificate {
     explicit LoopbackCertificate(const std::filesystem::path& folder,
                                  const std::string& subjectAltNames = "IP:127.0.0.1,DNS:localhost");

@@ -22,6 +22,7 @@
 #include "platform/desktop/GtkPasteboard.h"
 #include "platform/foundation/Pasteboard.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpTrust.h"
 #include "platform/ui/controllers/Application.h"
 #include "platform/ui/drawing/Image.h"
 #include "platform/ui/drawing/ImageContext.h"
@@ -319,7 +320,7 @@ TEST_F(WeChatOnTheDesktop, ASignInRunsThroughTheWeChatAppAndEndsInThePage) {
             });
         },
         certificate);
-    HttpClient::setAdditionalCertificateAuthorities(certificate.certificateFile);
+    HttpTrust::setAdditionalCertificateAuthorities(certificate.certificateFile);
     PVSettings settings = PVSettings::current();
     settings.weChatAPIHost = "127.0.0.1:" + std::to_string(api.port());
     settings.weChatAppID = appId;

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpTrust.h"
 #include "platform/net/UrlError.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -90,7 +91,7 @@ TEST(HttpClientSynchronous, FailuresComeBackAsErrors) {
 // chain and of the name stays on whatever is set.
 class HttpsTrust : public ::testing::Test {
 protected:
-    void TearDown() override { HttpClient::setAdditionalCertificateAuthorities(std::nullopt); }
+    void TearDown() override { HttpTrust::setAdditionalCertificateAuthorities(std::nullopt); }
 };
 
 TEST_F(HttpsTrust, AServerOfAnUnknownAuthorityIsRefused) {
@@ -103,7 +104,7 @@ TEST_F(HttpsTrust, AServerOfAnUnknownAuthorityIsRefused) {
 TEST_F(HttpsTrust, TheSettingMakesItsAuthorityTrustedForEveryClient) {
     const LoopbackCertificate& certificate = LoopbackCertificate::ofThisProgram();
     LoopbackServer server(routes, certificate);
-    HttpClient::setAdditionalCertificateAuthorities(certificate.certificateFile);
+    HttpTrust::setAdditionalCertificateAuthorities(certificate.certificateFile);
 
     EXPECT_EQ(bodyOf(HttpClient().sendSynchronously(UrlRequest::withString(server.url("/hello")))), "hello");
 
@@ -116,7 +117,7 @@ TEST_F(HttpsTrust, TheSettingMakesItsAuthorityTrustedForEveryClient) {
 TEST_F(HttpsTrust, ATrustedCertificateForAnotherNameIsStillRefused) {
     LoopbackCertificate certificate(parvela::test::testFolder(), "DNS:weixin.example");
     LoopbackServer server(routes, certificate);
-    HttpClient::setAdditionalCertificateAuthorities(certificate.certificateFile);
+    HttpTrust::setAdditionalCertificateAuthorities(certificate.certificateFile);
     EXPECT_EQ(errorCodeOf(HttpClient().sendSynchronously(UrlRequest::withString(server.url("/hello")))),
               UrlErrorCode::secureConnectionFailed);
 }
