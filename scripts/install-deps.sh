@@ -13,6 +13,8 @@ packages=(
   xvfb xauth dbus gnome-keyring libsecret-tools libglib2.0-bin libxtst-dev python3-dbus
   openssl python3 python3-gi gir1.2-gtk-3.0
   surf desktop-file-utils
+  # bench/pvnet_instructions.sh counts instructions per request under callgrind.
+  valgrind
   # make test builds the fuzz targets and SANITIZE=1 the suite with clang: libFuzzer and the
   # sanitizer runtimes are only a recommendation of clang's, which this script does not take.
   clang libclang-rt-14-dev llvm
