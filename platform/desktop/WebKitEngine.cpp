@@ -439,7 +439,7 @@ void WebKitEngine::navigationStarted() {
     m_process->loadStarted();
     // WebKitGTK leaves a navigation it replaces without an end.
     reportEnded(replaced, WebErrors::cancelled());
-    deliver([navigation](WebEngineClient& client) { client.didStartProvisionalNavigation(navigation); });
+    deliver([navigation = navigation](WebEngineClient& client) { client.didStartProvisionalNavigation(navigation); });
 }
 
 void WebKitEngine::navigationRedirected() { m_navigation.redirect(viewAddress()); }
