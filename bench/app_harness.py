@@ -28,10 +28,29 @@ def build_and_rounds(default_rounds):
     return build, rounds
 
 
-def serve(handler):
-    """Serves the handler on loopback in a thread; answers the server and the site's root
-    address."""
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+def serve_site(page, on_request):
+    """Serves a site on loopback in a thread: every address gives the page (HTML, never
+    cached), those under /api/ an empty JSON object; on_request(path) hears each request
+    first. Answers the server and the site's root address."""
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            on_request(self.path)
+            api = self.path.startswith("/api/")
+            body = b"{}" if api else page
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json" if api else "text/html")
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Cache-Control", "no-store")
+            self.end_headers()
+            self.wfile.write(body)
+
+        do_POST = do_GET
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, "http://127.0.0.1:%d" % server.server_address[1]
 

@@ -11,7 +11,6 @@ The two sides alternate against one running instance; prints medians and ranges.
 display and a session bus (else it runs under scripts/with-display.sh and
 scripts/with-keyring.sh).
 """
-import http.server
 import json
 import os
 import signal
@@ -28,25 +27,12 @@ build, rounds = app_harness.build_and_rounds(15)
 home_served = threading.Event()
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        if self.path == "/":
-            home_served.set()
-        api = self.path.startswith("/api/")
-        body = b"{}" if api else b"<!doctype html><title>Page</title><p>A page."
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json" if api else "text/html")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    do_POST = do_GET
-
-    def log_message(self, *args):
-        pass
+def heard(path):
+    if path == "/":
+        home_served.set()
 
 
-server, site = app_harness.serve(Handler)
+server, site = app_harness.serve_site(b"<!doctype html><title>Page</title><p>A page.", heard)
 work, environment = app_harness.signed_in_profile(site, "second-start-")
 payload = os.path.join(work, "payload.json")
 with open(payload, "w") as file:

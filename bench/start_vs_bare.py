@@ -13,7 +13,6 @@ ranges, and the ratio of the application to the bare window, also with the appli
 0.3 s start-up pause taken off. Needs a display and a session bus (else it runs under
 scripts/with-display.sh and scripts/with-keyring.sh).
 """
-import http.server
 import os
 import signal
 import statistics
@@ -34,25 +33,12 @@ build, rounds = app_harness.build_and_rounds(9)
 painted = threading.Event()
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        if self.path.startswith("/painted"):
-            painted.set()
-        body = PAGE if not self.path.startswith("/api/") else b"{}"
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html" if body is PAGE else "application/json")
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(body)
-
-    do_POST = do_GET
-
-    def log_message(self, *args):
-        pass
+def heard(path):
+    if path.startswith("/painted"):
+        painted.set()
 
 
-server, site = app_harness.serve(Handler)
+server, site = app_harness.serve_site(PAGE, heard)
 work, environment = app_harness.signed_in_profile(site, "start-vs-bare-")
 sides = {
     "parvela": [os.path.join(build, "parvela")],
