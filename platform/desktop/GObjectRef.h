@@ -47,19 +47,12 @@ private:
     T* m_object = nullptr;
 };
 
-// One GError, freed when the holder goes. A GLib call that may fail is given `out()`.
+// One GError, freed when the holder goes: a local beside the GLib call that may fail,
+// which is given `out()`.
 class GErrorRef {
 public:
     GErrorRef() = default;
     ~GErrorRef() { reset(); }
-    GErrorRef(GErrorRef&& other) noexcept : m_error(std::exchange(other.m_error, nullptr)) {}
-    GErrorRef& operator=(GErrorRef&& other) noexcept {
-        if (this != &other) {
-            reset();
-            m_error = std::exchange(other.m_error, nullptr);
-        }
-        return *this;
-    }
     GErrorRef(const GErrorRef&) = delete;
     GErrorRef& operator=(const GErrorRef&) = delete;
 

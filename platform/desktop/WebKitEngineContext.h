@@ -43,9 +43,6 @@ public:
     WebKitWebContext* webContext() const { return m_webContext.get(); }
     const std::shared_ptr<WebKitWebsiteStore>& store() const { return m_store; }
 
-    // The web process its engines' views share; it lives as long as the context.
-    WebKitSharedProcess& sharedProcess() const { return *m_process; }
-
 protected:
     std::shared_ptr<WebEngine> makeEngineImpl() override;
 
@@ -57,6 +54,7 @@ private:
     GObjectRef<WebKitWebContext> m_webContext;
     Observation m_defaultsObservation;
     mutable std::optional<std::string> m_defaultUserAgent;
+    // The web process its engines' views share, handed to each engine it makes.
     std::shared_ptr<WebKitSharedProcess> m_process;
 };
 

@@ -16,7 +16,7 @@ namespace platform {
 // transitions below are the only way the value changes.
 //
 // A navigation passes through up to four stages: it waits for the shared web process to
-// admit it (WebKitEngineContext::admitsLoad), is asked of WebKitGTK until it is decided,
+// admit it (WebKitSharedProcess::admitsLoad), is asked of WebKitGTK until it is decided,
 // is allowed until WebKitGTK starts it, and is under way (provisional, then committed)
 // until it finishes or fails. Each stage holds one navigation at most: a newer one entering
 // a stage replaces the one there. The stages are held side by side, since a navigation is
